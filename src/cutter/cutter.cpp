@@ -1,0 +1,3 @@
+#include "cutter/cutter.h"
+
+int RunCutter(Machine& /*m*/) { return 0; }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// DOS-style files on the host: letter case does not tell names apart, a file whose owner-write
+// bit is clear is read-only (for root too), and failures are DOS error numbers.
+namespace dos {
+
+enum Error : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kSharingViolation = 32,
+  kLockViolation = 33,
+  // Disk faults: 0x100 + the critical-error code (0 write-protected, 2 drive not ready, 12
+  // general failure); the converter reports them as 150 + that code.
+  kFaultBase = 0x100,
+  kWriteProtected = kFaultBase + 0,
+  kDriveNotReady = kFaultBase + 2,
+  kGeneralFailure = kFaultBase + 12,
+};
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+// A name DOS accepts: no control character, quotation mark or one of + , : ; < = > [ ] |
+// in any of its parts. Both '/' and '\' separate folders.
+bool IsValidName(std::string_view path);
+
+// The host path that a DOS-style path names: each part that exists in another letter case is
+// taken in that case. Parts that do not exist are kept as given.
+std::string ResolvePath(std::string_view path);
+
+// An open DOS file; closed when destroyed. Every call returns kOk or a DOS error number.
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();
+
+  // Opens an existing file.
+  int Open(std::string_view path, Access access);
+  // Creates a file of length 0, replacing a file of that name in any letter case.
+  int Create(std::string_view path);
+  // Creates a file beside `path` that Commit() later puts in its place, so that a write which
+  // fails half-way leaves the old file as it was.
+  int CreateReplacement(std::string_view path);
+  // Puts a file from CreateReplacement in place of its target, then closes it.
+  int Commit();
+
+  // One request each; `done` is what was transferred (fewer than asked at the end of the file,
+  // or when the disk is full).
+  int Read(std::span<uint8_t> buffer, size_t& done);
+  int Write(std::span<const uint8_t> data, size_t& done);
+  int Seek(uint32_t offset);
+  int Close();
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::string replacement_of_;  // target of a file from CreateReplacement
+  std::string host_path_;
+};
+
+}  // namespace dos

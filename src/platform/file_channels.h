@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+// The cutter's numbered file channels 1 to 6, each holding one open file for the length of one
+// operation. Failures throw Failure with the cutter's codes (64 for a bad name, and the codes
+// that each kind of open maps the DOS errors to).
+class FileChannels {
+ public:
+  static constexpr int kCount = 6;
+
+  // Read only, others may read but not write: 53 missing (and any other failure), 76 no such
+  // folder, 67 too many files, 70 locked, 75 access refused.
+  void OpenForInput(int channel, std::string_view path);
+  // Record access for reading and writing, falling back to write-only then read-only; a
+  // missing file is created empty. 76 no such folder, 67 too many files, 70 locked, 75 other.
+  void OpenRecord(int channel, std::string_view path);
+  // A new file for writing, put in place of the named one only by CommitOutput.
+  void OpenForOutput(int channel, std::string_view path);
+  void CommitOutput(int channel);
+
+  // One read request at the current position; returns how many bytes arrived.
+  size_t Read(int channel, std::span<uint8_t> buffer);
+  // The next byte of a file read as a sequence, or -1 at its physical end.
+  int ReadByte(int channel);
+  // Writes all of `data` or fails (61 disk full, 57 device fault, 75 refused).
+  void Write(int channel, std::span<const uint8_t> data);
+
+  // Closing a channel that holds no file does nothing.
+  void Close(int channel);
+  void CloseAll();
+  bool IsOpen(int channel) const;
+
+ private:
+  struct Channel {
+    dos::File file;
+    std::vector<uint8_t> buffer;  // read-ahead of ReadByte
+    size_t position = 0;
+  };
+  Channel& At(int channel);
+  std::array<Channel, kCount> channels_;
+};

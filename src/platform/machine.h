@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/vga.h"
+
+// The console's text state: the cursor (row 1 to 25, column 1 to 41, where 41 means after the
+// last column) and the colour of the glyph pixels. Shared by the cutter's printing and by the
+// console output of a command that it runs.
+struct TextCursor {
+  int row = 1;
+  int column = 1;
+  uint8_t colour = 15;
+};
+
+// A model of the PC that the programs run on. Plain data plus the behaviour every front end
+// shares; it knows nothing of the cutter.
+struct Machine {
+  explicit Machine(Host& host) : host(host) {}
+
+  int64_t NowUs() const { return host.NowUs(); }
+  double NowTicks() const { return static_cast<double>(NowUs()) / kTickUs; }
+
+  // One line of the event trace ("tone 3.0 200 4"), when a trace is kept.
+  void Trace(const std::string& line) const;
+
+  Host& host;
+  Vga vga;
+  Keyboard keyboard;
+  Speaker speaker;
+  TextCursor text;
+  // The environment that commands are started with, "NAME=value" entries.
+  std::vector<std::string> environment;
+  std::ostream* trace = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The VGA adapter in the state the cutter uses: the whole 64 KiB video segment at 0xA000 (the
+// first 64000 bytes are the 320 x 200 screen) and the colour table behind ports 0x3C8/0x3C9.
+class Vga {
+ public:
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 200;
+  static constexpr int kScreenBytes = kWidth * kHeight;
+  static constexpr int kSegmentBytes = 65536;
+
+  enum class Mode { kText, kGraphics };
+
+  std::array<uint8_t, kSegmentBytes> memory{};
+  Mode mode = Mode::kText;
+
+  // Port writes as the adapter takes them: 0x3C8 sets the write index, each third write to
+  // 0x3C9 completes a register and moves to the next. The register keeps the low 6 bits.
+  void OutPort(uint16_t port, uint8_t value);
+
+  // Red, green, blue of one colour register, 0 to 63 each.
+  const std::array<uint8_t, 3>& Register(int index) const { return registers_[index]; }
+  const std::array<std::array<uint8_t, 3>, 256>& Registers() const { return registers_; }
+
+  // Mode 13h: every pixel 0 and the standard default palette of the mode.
+  void SetGraphicsMode();
+  // Back to the text screen the program started from; the switch clears video memory.
+  void SetTextMode();
+
+ private:
+  std::array<std::array<uint8_t, 3>, 256> registers_{};
+  uint8_t write_index_ = 0;
+  int component_ = 0;
+};
+
+// The standard default palette of mode 13h, 6-bit values.
+const std::array<std::array<uint8_t, 3>, 256>& DefaultVgaPalette();
