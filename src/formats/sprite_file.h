@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file_channels.h"
+#include "platform/machine.h"
+
+// A sprite file is one image block as text: the last index n, then the block's elements 0 to n,
+// all signed 16-bit numbers.
+
+// Fills every element of `block` from the sprite file at `path`, on channel 6. The file's own
+// last index is read and dropped: the size of `block` decides how many elements are read.
+// Fails with the open's code (53, 76, ...), 62 when the file ends too early, 6 for a value out of
+// range; the elements read before a failure keep their new values and channel 6 stays open.
+void ReadSpriteFile(FileChannels& channels, std::string_view path, std::span<int16_t> block);
+
+// The same reading over bytes in memory, for callers that already hold the text.
+void ParseSpriteText(std::span<const uint8_t> text, std::span<int16_t> block);
+
+// Captures the part of the preview (5,150)-(54,189) that the four edge values leave and writes it
+// as a sprite file on channel 1. Edges that leave the preview or give no rectangle fail with 5,
+// and a work bound below the last index to be written with 9, both before anything is opened.
+// The new text replaces the old file only once it is written whole, so a failed save never
+// destroys the sprite that was there.
+void WriteSpriteFile(Machine& m, FileChannels& channels, std::string_view path,
+                     int right_adjustment, int bottom_trim, int left_trim, int top_trim,
+                     int work_bound);
+
+// The next value of the file open for input on `channel`, by the sprite file's number rules.
+// The reader looks one byte past the value's trailing blanks to find its separator, so a byte
+// that turns out not to be one is gone: it suits reading a single value per open.
+int16_t InputNumber(FileChannels& channels, int channel);
+
+// The exact text the writer puts in a sprite file: the last index and a line end, then each
+// element on one line.
+std::string SpriteFileText(int16_t last_index, std::span<const int16_t> elements);
+
+// The last index written for a w x h rectangle. It nearly always exceeds the block's own last
+// index, so files carry zeros after the block; the rule is kept because loaders size their
+// arrays from it.
+int SpriteLastIndex(int width, int height);
