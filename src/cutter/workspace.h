@@ -1,7 +1,45 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "cutter/state.h"
 
-// The cutting workspace: the frame over the picture, its preview, and the save, load and leave
-// keys. Runs until the user leaves; a failure in a pass goes to the recovery and the loop goes on.
+// What the workspace keeps beside the shared state, for the rest of the run: failures leave it
+// as they found it, so the loop goes on with the frame where it was.
+struct Workspace {
+  explicit Workspace(CutterState& state) : s(state) {}
+
+  CutterState& s;
+  int x = 0;  // frame position, -7 to 260
+  int y = 0;  // frame position, -6 to 95
+  int frame_colour = 0;
+  std::string key;
+  std::array<int16_t, 1501> background{};  // the picture under the outline
+  std::array<int16_t, 1501> preview{};     // the 50 x 40 pixels inside the frame
+  std::vector<int16_t> loaded_sprite;      // the block the L key read last
+};
+
+// The frame colour for the picture's colour at (1, 1): 5 to 254, so that it differs from the
+// picture there and never reaches the top colours.
+int FrameColour(int picture_colour);
+
+// Takes the frame colour, enters phase 2, draws the control panel and keeps the picture under
+// the first outline.
+void EnterWorkspace(Workspace& w);
+
+// One pass of the loop: legend and values, one key, the moves, the step, the frame and preview
+// redrawn, then the save, load and leave keys. Failures leave the pass to the loop top.
+void RunPass(Workspace& w);
+
+// The whole workspace: the entry and then passes for ever, each failure shown by the recovery.
 [[noreturn]] void RunWorkspace(CutterState& s);
+
+// The box of the panel where prompts and messages go; cleared before and after each of them.
+void ClearMessageArea(Machine& m);
+
+// `text` in `colour` at `row`, `column`, ending the line, as every panel text is drawn.
+void PrintAt(Machine& m, int colour, int row, int column, std::string_view text);

@@ -1,0 +1,119 @@
+#include "cutter/sprite_panel.h"
+
+#include <new>
+#include <span>
+#include <string>
+
+#include "cutter/editor.h"
+#include "cutter/screen.h"
+#include "formats/sprite_file.h"
+#include "platform/error.h"
+
+namespace {
+
+// The loaded sprite's channel; the sprite file reader and writer keep their own.
+constexpr int kLoadChannel = 5;
+// The largest last index the writer gives for a rectangle inside the preview.
+constexpr int kWorkBound = 1595;
+
+// The name typed into the name field at row 20, column 23, without the blanks that pad it.
+std::string AskName(CutterState& s) {
+  SetTextColour(s.machine, 138);
+  Locate(s.machine, 20, 23);
+  std::string name = EditLine(s, 13, 1, "");
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+void ShowNamePrompt(Machine& m) {
+  ClearMessageArea(m);
+  PrintAt(m, 140, 20, 15, "Sprite: ");
+  PrintAt(m, 140, 21, 15, "Ej. NAVE.SPR");
+}
+
+// A whole number, "-" and up to three digits or four digits; an empty field is 0. Anything else
+// is refused before a file is touched.
+int ParseEdge(std::string_view field) {
+  field = field.substr(0, field.find_last_not_of(' ') + 1);
+  if (field.empty()) return 0;
+  const bool negative = field.front() == '-';
+  std::string_view digits = negative ? field.substr(1) : field;
+  if (digits.empty()) throw Failure(kIllegalFunctionCall);
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') throw Failure(kIllegalFunctionCall);
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+// Labels are padded to one length so that each covers the one before it.
+int AskEdge(CutterState& s, std::string_view label) {
+  PrintAt(s.machine, 140, 22, 15, label);
+  SetTextColour(s.machine, 138);
+  Locate(s.machine, 22, 31);
+  return ParseEdge(EditLine(s, 5, 0, ""));
+}
+
+std::vector<int16_t> ZeroBlock(int size) {
+  try {
+    return std::vector<int16_t>(size, 0);
+  } catch (const std::bad_alloc&) {
+    throw Failure(kOutOfMemory);
+  }
+}
+
+// Whether the elements hold the width, the height and every pixel byte that a paste reads.
+bool HoldsWholeBlock(std::span<const int16_t> block) {
+  if (block.size() < 2) return false;
+  const long long width = static_cast<uint16_t>(block[0]) / 8;
+  const long long height = static_cast<uint16_t>(block[1]);
+  return 2 + (width * height + 1) / 2 <= static_cast<long long>(block.size());
+}
+
+}  // namespace
+
+void SaveSprite(CutterState& s) {
+  Machine& m = s.machine;
+  ShowNamePrompt(m);
+  const std::string name = AskName(s);
+  if (name.empty()) {
+    ClearMessageArea(m);
+    return;
+  }
+  PrintAt(m, 138, 23, 15, "Intro = 0");
+  const int right_adjustment = AskEdge(s, "Ajuste dcha:   ");
+  const int bottom_trim = AskEdge(s, "Recorte abajo: ");
+  const int left_trim = AskEdge(s, "Recorte izq:   ");
+  const int top_trim = AskEdge(s, "Recorte arriba:");
+  WriteSpriteFile(m, s.channels, s.folders.sprites + name, right_adjustment, bottom_trim, left_trim,
+                  top_trim, kWorkBound);
+  ClearMessageArea(m);
+}
+
+void LoadSprite(Workspace& w) {
+  CutterState& s = w.s;
+  Machine& m = s.machine;
+  ShowNamePrompt(m);
+  const std::string name = AskName(s);
+  PrintAt(m, 140, 22, 15, "Load:");
+  PrintAt(m, 138, 22, 21, "permite ver si has");
+  PrintAt(m, 138, 23, 15, "recortado bien el sprite");
+  LoadSpriteIntoPanel(w, s.folders.sprites + name);
+  // The key that ends the wait stays in the buffer: the next pass acts on it.
+  Pause(m, 0);
+  ClearMessageArea(m);
+}
+
+void LoadSpriteIntoPanel(Workspace& w, std::string_view path) {
+  FileChannels& channels = w.s.channels;
+  channels.Close(kLoadChannel);
+  channels.OpenForInput(kLoadChannel, path);
+  const int16_t last_index = InputNumber(channels, kLoadChannel);
+  if (last_index < 0) throw Failure(kSubscriptOutOfRange);
+  w.loaded_sprite = ZeroBlock(last_index + 1);
+  ReadSpriteFile(channels, path, w.loaded_sprite);
+  channels.Close(kLoadChannel);
+  if (!HoldsWholeBlock(w.loaded_sprite)) throw Failure(kSubscriptOutOfRange);
+  PasteBlock(w.s.machine, 58, 150, w.loaded_sprite);
+}
