@@ -1,0 +1,89 @@
+#include "cutter/editor.h"
+
+#include "cutter/screen.h"
+
+namespace {
+
+constexpr char kCursorMark[] = "\xDC";
+const std::string kRightKey("\0M", 2);
+const std::string kLeftKey("\0K", 2);
+constexpr char kEscape = 27;
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsLetterClass(char c) { return (c >= 'A' && c <= 'Z') || c == ' '; }
+bool IsNumberClass(char c) { return c >= '-' && c <= '9'; }
+
+bool IsAccepted(char c, int character_class) {
+  return IsNumberClass(c) || (character_class == 1 && IsLetterClass(c));
+}
+
+void RefuseMove(Machine& m) { PlayTone(m, 100, 2); }
+
+}  // namespace
+
+std::string EditLine(CutterState& s, int length, int character_class,
+                     std::string_view starting_text) {
+  Machine& m = s.machine;
+  std::string field = (std::string(starting_text) + std::string(length, ' ')).substr(0, length);
+  const int row = TextRow(m);
+  const int column = TextColumn(m);
+  Locate(m, row, column);
+  PrintText(m, std::string(length, ' '), true);
+  int position = 1;
+
+  for (;;) {
+    Locate(m, row, column + position - 1);
+    PrintText(m, kCursorMark, true);
+    const std::string key = PollKey(m);
+    Locate(m, row, column);
+    PrintText(m, field, true);
+
+    if (key.size() == 1 && key[0] == kEscape) EndProgram(m);
+    if (key == ",") {
+      if (s.menu_mode == 1) {
+        s.menu_mode = 2;
+        return "";
+      }
+      if (s.menu_mode == 2) {
+        s.menu_mode = 1;
+        s.name_accepted = 0;
+        return "";
+      }
+    }
+    if (key.empty()) continue;
+
+    const bool backspace = key.size() == 1 && key[0] == kBackspace;
+    if (key == kRightKey) {
+      if (position < length) {
+        ++position;
+      } else {
+        RefuseMove(m);
+      }
+    } else if (key == kLeftKey || backspace) {
+      if (position > 1) {
+        --position;
+        if (backspace) {
+          field.erase(position - 1, 1);
+          field.push_back(' ');
+        }
+      } else {
+        RefuseMove(m);
+      }
+    }
+
+    // Two-byte keys class by their leading 0, so none of them is ever stored.
+    const char key_character = UpperCase(key[0]);
+    if (position < length && IsAccepted(key_character, character_class)) {
+      PlayTone(m, 200, 0.2f);
+      field[position - 1] = key_character;
+      ++position;
+    }
+    if (key_character == kEnter) {
+      s.name_accepted = 1;
+      return field;
+    }
+  }
+}

@@ -1,0 +1,51 @@
+#include "cutter/recovery.h"
+
+#include "cutter/fatal_report.h"
+#include "cutter/screen.h"
+
+namespace {
+
+void ClearMessageArea(Machine& m) { DrawLine(m, 56, 145, 316, 194, 0, Shape::kFilled); }
+
+void ShowFailureMessage(Machine& m, int code) {
+  ClearMessageArea(m);
+  SetTextColour(m, 15);
+  if (code == kFileNotFound) {
+    Locate(m, 21, 12);
+    PrintText(m, "\xAD\xAD NO EXISTE ESE FICHERO !!", true);
+  } else {
+    Locate(m, 21, 15);
+    PrintText(m, "Error", true);
+  }
+  Pause(m, 1);
+  ClearMessageArea(m);
+}
+
+}  // namespace
+
+void Recover(CutterState& s, const Failure& f) {
+  Machine& m = s.machine;
+  if (s.recovery_active) FatalErrorReport(m, f.code(), "error recovery");
+  s.recovery_active = true;
+  try {
+    s.channels.Close(1);
+    if (s.phase == 2) ShowFailureMessage(m, f.code());
+    if (s.phase == 1) {
+      s.channels.Close(2);
+      s.channels.Close(3);
+    }
+  } catch (const Failure& during) {
+    FatalErrorReport(m, during.code(), "error recovery");
+  }
+
+  if (s.phase == 1) {
+    s.name_accepted = 1;
+    s.recovery_active = false;
+    return;
+  }
+  if (s.phase == 2) {
+    s.recovery_active = false;
+    return;
+  }
+  FatalErrorReport(m, kNoResume, "start-up");
+}

@@ -1,0 +1,51 @@
+#include "cutter/startup.h"
+
+#include <string>
+
+#include "cutter/fatal_report.h"
+#include "cutter/folder_settings.h"
+#include "cutter/recovery.h"
+#include "cutter/screen.h"
+#include "formats/sprite_file.h"
+
+namespace {
+
+// Where the control panel pastes the icon; the block must fit between it and the screen's
+// bottom-right corner, and within the elements the icon is read into.
+constexpr int kIconX = 63;
+constexpr int kIconY = 151;
+
+bool IconFitsPanel(const std::array<int16_t, 1301>& icon) {
+  const int width = icon[0] / 8;
+  const int height = icon[1];
+  if (width <= 0 || height <= 0) return false;
+  if (kIconX + width > Vga::kWidth || kIconY + height > Vga::kHeight) return false;
+  const int elements = 2 + (width * height + 1) / 2;
+  return elements <= static_cast<int>(icon.size());
+}
+
+}  // namespace
+
+void StartUp(CutterState& s) {
+  Machine& m = s.machine;
+  try {
+    ClearScreen(m);
+    SetGraphicsMode(m);
+  } catch (const Failure& f) {
+    FatalErrorReport(m, f.code(), "start-up");
+  }
+
+  // The recovery takes every failure from here; in this phase it ends the program.
+  try {
+    s.folders = ReadFolderSettings(s.channels);
+    const std::string icon_path = s.folders.data + "ICONO.DAT";
+    ReadSpriteFile(s.channels, icon_path, s.icon);
+    // An icon the panel cannot paste would fail at every pass of the workspace, so it is
+    // refused here, naming the file.
+    if (!IconFitsPanel(s.icon)) FatalErrorReport(m, kIllegalFunctionCall, icon_path);
+    s.menu_mode = 1;
+    s.name_accepted = 0;
+  } catch (const Failure& f) {
+    Recover(s, f);
+  }
+}
