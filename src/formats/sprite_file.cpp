@@ -1,1 +1,83 @@
-// sprite files
+#include "formats/sprite_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "cutter/screen.h"
+#include "formats/value_reader.h"
+#include "platform/error.h"
+
+namespace {
+
+constexpr int kReadChannel = 6;
+constexpr int kWriteChannel = 1;
+
+// The preview in the control panel that the writer captures from.
+constexpr int kPreviewLeft = 5;
+constexpr int kPreviewTop = 150;
+constexpr int kPreviewRight = 54;
+constexpr int kPreviewBottom = 189;
+
+void ReadSpriteValues(ValueReader& reader, std::span<int16_t> block) {
+  reader.ReadNumber();  // the file's own last index; the block's size decides instead
+  for (int16_t& element : block) element = reader.ReadNumber();
+}
+
+}  // namespace
+
+void ReadSpriteFile(FileChannels& channels, std::string_view path, std::span<int16_t> block) {
+  channels.Close(kReadChannel);
+  channels.OpenForInput(kReadChannel, path);
+  ValueReader reader([&channels] { return channels.ReadByte(kReadChannel); });
+  ReadSpriteValues(reader, block);
+  channels.Close(kReadChannel);
+}
+
+void ParseSpriteText(std::span<const uint8_t> text, std::span<int16_t> block) {
+  ValueReader reader(ByteFeed(text));
+  ReadSpriteValues(reader, block);
+}
+
+int16_t InputNumber(FileChannels& channels, int channel) {
+  ValueReader reader([&channels, channel] { return channels.ReadByte(channel); });
+  return reader.ReadNumber();
+}
+
+void WriteSpriteFile(Machine& m, FileChannels& channels, std::string_view path,
+                     int right_adjustment, int bottom_trim, int left_trim, int top_trim,
+                     int work_bound) {
+  int left = kPreviewLeft + left_trim;
+  int top = kPreviewTop + top_trim;
+  int right = kPreviewRight + right_adjustment;
+  int bottom = kPreviewBottom - bottom_trim;
+  if (left < kPreviewLeft || right > kPreviewRight || left > right || top < kPreviewTop ||
+      bottom > kPreviewBottom || top > bottom) {
+    throw Failure(kIllegalFunctionCall);
+  }
+  int last_index = SpriteLastIndex(right - left + 1, bottom - top + 1);
+  if (work_bound < last_index) throw Failure(kSubscriptOutOfRange);
+
+  channels.Close(kWriteChannel);
+  channels.OpenForOutput(kWriteChannel, path);
+  std::vector<int16_t> work(static_cast<size_t>(work_bound) + 1, 0);
+  CaptureBlock(m, left, top, right, bottom, work);
+  std::string text =
+      SpriteFileText(static_cast<int16_t>(last_index), std::span(work).first(last_index + 1));
+  channels.Write(kWriteChannel,
+                 std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  channels.CommitOutput(kWriteChannel);
+  channels.Close(kWriteChannel);
+}
+
+std::string SpriteFileText(int16_t last_index, std::span<const int16_t> elements) {
+  std::string text = NumberText(last_index) + "\r\n";
+  for (int16_t element : elements) text += NumberText(element);
+  return text;
+}
+
+int SpriteLastIndex(int width, int height) {
+  int last_index = (width - 3) * (height - 3) + 4;
+  if (last_index <= 300) last_index += 120;
+  if (last_index >= 1600) last_index -= 700;
+  return std::max(last_index, (width * height + 3) / 2);
+}
