@@ -1,0 +1,117 @@
+#include "cutter/folder_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace {
+
+struct TextsRead {
+  std::vector<std::string> values;
+  int failure = 0;
+};
+
+// The values of `text` read one at a time, up to three, and the code of a failure.
+TextsRead ReadValues(std::string_view text) {
+  std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  TextsRead read;
+  for (int count = 1; count <= 3; ++count) {
+    try {
+      read.values = ReadInfValues(bytes, count);
+    } catch (const Failure& failure) {
+      read.failure = failure.code();
+      break;
+    }
+  }
+  return read;
+}
+
+struct InfCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> values;
+  int failure;
+};
+
+TEST(FolderSettingsTest, ReadsValuesByTheSettingsFileRules) {
+  using namespace std::string_literals;
+  const InfCase cases[] = {
+      {"three lines",
+       "  C:\\DATA\\  \r\nSPR\\\r\n PIC\\ \r\n",
+       {"C:\\DATA\\", "SPR\\", "PIC\\"},
+       0},
+      {"quoted value", "\"C:\\A, B  \"  \r\nx\r\ny\r\n", {"C:\\A, B  ", "x", "y"}, 0},
+      {"quoted line ends", "\"a\r\nb\"\r\nc\r\nd", {"a\r\nb", "c", "d"}, 0},
+      {"text after a closing quote", "\"a\"b\r\nc", {"a", "b", "c"}, 0},
+      {"unclosed quote", "\"abc", {"abc"}, 62},
+      {"lines ended by line feeds", "a\\\nb\\\nc\\\n", {"a\\b\\c\\"}, 62},
+      {"carriage return after a line feed", "a\n\r\nb\r\nc\r\n", {"ab", "c"}, 62},
+      {"empty line", "a\r\n\r\nc\r\n", {"a", "", "c"}, 0},
+      {"comma inside a line", "a,b\r\nc", {"a", "b", "c"}, 0},
+      {"comma at a line end", "a,\r\nb\r\n", {"a", "", "b"}, 0},
+      {"zero bytes dropped", "a\0b\r\n\"c\0d\"\r\ne"s, {"ab", "cd", "e"}, 0},
+      {"end-of-file byte", "a\r\nb\x1A\r\nc\r\n", {"a", "b"}, 62},
+      {"tabs and line feeds at the start", "\t \n\tx\t \r\n\ty\r\nz", {"x\t", "y", "z"}, 0},
+      {"only spaces left", "a\r\n   ", {"a"}, 62},
+      {"empty file", "", {}, 62},
+  };
+  for (const InfCase& c : cases) {
+    TextsRead read = ReadValues(c.text);
+    EXPECT_EQ(read.values, c.values) << c.what;
+    EXPECT_EQ(read.failure, c.failure) << c.what;
+  }
+}
+
+// Runs in a fresh folder that becomes the current one, since "ruta.inf" has no folder prefix.
+class FolderSettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("folder_settings_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(FolderSettingsFileTest, ReadsThreeFoldersAndClosesTheChannel) {
+  std::ofstream("RUTA.INF", std::ios::binary) << "DATOS\\\r\n\r\nC:\\FOTOS\\\r\nextra\r\n";
+  FileChannels channels;
+  FolderSettings folders = ReadFolderSettings(channels);
+  EXPECT_EQ(folders.data, "DATOS\\");
+  EXPECT_EQ(folders.sprites, "");
+  EXPECT_EQ(folders.pictures, "C:\\FOTOS\\");
+  EXPECT_FALSE(channels.IsOpen(2));
+}
+
+TEST_F(FolderSettingsFileTest, FailsWhenTheFileIsMissingOrShort) {
+  FileChannels channels;
+  try {
+    ReadFolderSettings(channels);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kFileNotFound);
+  }
+  std::ofstream("ruta.inf", std::ios::binary) << "a\r\nb\r\n";
+  try {
+    ReadFolderSettings(channels);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kInputPastEndOfFile);
+  }
+}
+
+}  // namespace
