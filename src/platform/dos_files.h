@@ -29,6 +29,20 @@ enum Error : int {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
+// Makes the nth open (or create), read, write or close from now on fail as if the host had
+// reported `host_errno`, so that tests can reach the failures a healthy disk never gives.
+struct Fault {
+  enum Op { kOpen, kRead, kWrite, kClose } op;
+  int nth;
+  int host_errno;
+};
+void InjectFault(Fault fault);
+void ClearFaults();
+// The same from a text "op:nth:errno-name", e.g. "write:2:ENOSPC"; false when it is malformed.
+bool InjectFaultFromText(std::string_view text);
+// Reads the SPRCUT_DOS_FAULT environment variable, if set; false when it is malformed.
+bool InjectFaultFromEnvironment();
+
 // A name DOS accepts: no control character, quotation mark or one of + , : ; < = > [ ] |
 // in any of its parts. Both '/' and '\' separate folders.
 bool IsValidName(std::string_view path);

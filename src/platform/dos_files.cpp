@@ -1,0 +1,371 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace dos {
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsBadCharacter(unsigned char c) { return c < 32 || std::strchr("\"+,:;<=>[]|", c) != nullptr; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& host_path) {
+  struct stat st;
+  return lstat(host_path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` named `part` in some letter case; the exact name is preferred.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& part) {
+  std::string prefix = folder.empty() ? "" : folder + "/";
+  if (Exists(prefix + part)) return part;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* entry = readdir(dir)) {
+    if (SameIgnoringCase(entry->d_name, part)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+std::string ParentOf(const std::string& host_path) {
+  size_t slash = host_path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+// A missing file is 2, but 3 when the folder it should be in is missing too.
+int MissingError(const std::string& host_path) {
+  std::string parent = ParentOf(host_path);
+  if (parent.empty()) return kFileNotFound;
+  struct stat st;
+  if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  return kFileNotFound;
+}
+
+int ErrorOf(int host_errno, const std::string& host_path) {
+  switch (host_errno) {
+    case ENOENT:
+      return MissingError(host_path);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+    case ENOSPC:
+    case EDQUOT:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidHandle;
+    case EROFS:
+      return kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return kDriveNotReady;
+    default:
+      return kGeneralFailure;
+  }
+}
+
+// Whether an existing file may be opened as asked: a folder never, a read-only file (owner-write
+// bit clear, whoever runs us) only for reading.
+int Refusal(const struct stat& st, bool for_writing) {
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (for_writing && (st.st_mode & S_IWUSR) == 0) return kAccessDenied;
+  return kOk;
+}
+
+// The refusal to write over `host_path`, or the error of looking at it; kOk when it is missing.
+int WriteRefusal(const std::string& host_path) {
+  struct stat st;
+  if (stat(host_path.c_str(), &st) != 0) return errno == ENOENT ? kOk : ErrorOf(errno, host_path);
+  return Refusal(st, true);
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+std::array<std::optional<Fault>, 4> pending_faults;
+std::array<int, 4> operation_counts{};
+
+// The host errno that an injected fault gives this operation, or 0.
+int TakeFault(Fault::Op op) {
+  auto& fault = pending_faults[op];
+  if (!fault) return 0;
+  if (++operation_counts[op] != fault->nth) return 0;
+  int host_errno = fault->host_errno;
+  fault.reset();
+  return host_errno;
+}
+
+}  // namespace
+
+void InjectFault(Fault fault) {
+  pending_faults[fault.op] = fault;
+  operation_counts[fault.op] = 0;
+}
+
+void ClearFaults() {
+  pending_faults = {};
+  operation_counts = {};
+}
+
+bool InjectFaultFromText(std::string_view text) {
+  static constexpr std::pair<std::string_view, Fault::Op> kOps[] = {{"open", Fault::kOpen},
+                                                                    {"read", Fault::kRead},
+                                                                    {"write", Fault::kWrite},
+                                                                    {"close", Fault::kClose}};
+  static constexpr std::pair<std::string_view, int> kErrnos[] = {
+      {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EMFILE", EMFILE}, {"EACCES", EACCES},
+      {"EPERM", EPERM},   {"EROFS", EROFS},     {"EIO", EIO},       {"ENOSPC", ENOSPC},
+      {"EDQUOT", EDQUOT}, {"ENXIO", ENXIO},     {"EBADF", EBADF}};
+  size_t first = text.find(':');
+  size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+  if (second == std::string_view::npos) return false;
+  std::string_view op_name = text.substr(0, first);
+  std::string nth_text(text.substr(first + 1, second - first - 1));
+  std::string_view errno_name = text.substr(second + 1);
+  Fault fault{};
+  bool op_known = false;
+  for (auto [name, op] : kOps) {
+    if (name == op_name) fault.op = op, op_known = true;
+  }
+  for (auto [name, value] : kErrnos) {
+    if (name == errno_name) fault.host_errno = value;
+  }
+  char* end = nullptr;
+  long nth = std::strtol(nth_text.c_str(), &end, 10);
+  if (!op_known || fault.host_errno == 0 || nth_text.empty() || *end != '\0' || nth < 1) {
+    return false;
+  }
+  fault.nth = static_cast<int>(nth);
+  InjectFault(fault);
+  return true;
+}
+
+bool InjectFaultFromEnvironment() {
+  const char* text = std::getenv("SPRCUT_DOS_FAULT");
+  return text == nullptr || InjectFaultFromText(text);
+}
+
+bool IsValidName(std::string_view path) {
+  for (char c : path) {
+    if (IsBadCharacter(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+std::string ResolvePath(std::string_view path) {
+  std::string resolved;
+  size_t start = 0;
+  if (!path.empty() && IsSeparator(path[0])) {
+    resolved = "/";
+    start = 1;
+  }
+  bool folder_exists = true;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string part(path.substr(start, end - start));
+    if (folder_exists && !part.empty() && part != "." && part != "..") {
+      if (auto found = FindEntry(resolved == "/" ? "/" : resolved, part)) {
+        part = *found;
+      } else {
+        folder_exists = false;
+      }
+    }
+    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    resolved += part;
+    if (end == path.size()) break;
+    start = end + 1;
+  }
+  return resolved;
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      replacement_of_(std::move(other.replacement_of_)),
+      host_path_(std::move(other.host_path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    replacement_of_ = std::move(other.replacement_of_);
+    host_path_ = std::move(other.host_path_);
+  }
+  return *this;
+}
+
+File::~File() { Close(); }
+
+int File::Open(std::string_view path, Access access) {
+  Close();
+  std::string host_path = ResolvePath(path);
+  if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
+  struct stat st;
+  if (stat(host_path.c_str(), &st) != 0) return ErrorOf(errno, host_path);
+  if (int error = Refusal(st, access != Access::kRead)) return error;
+  int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  int fd = open(host_path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return ErrorOf(errno, host_path);
+  fd_ = fd;
+  host_path_ = host_path;
+  return kOk;
+}
+
+int File::Create(std::string_view path) {
+  Close();
+  std::string host_path = ResolvePath(path);
+  if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
+  if (int error = WriteRefusal(host_path)) return error;
+  int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return ErrorOf(errno, host_path);
+  fd_ = fd;
+  host_path_ = host_path;
+  return kOk;
+}
+
+int File::CreateReplacement(std::string_view path) {
+  Close();
+  std::string target = ResolvePath(path);
+  struct stat st;
+  bool exists = stat(target.c_str(), &st) == 0;
+  int stat_errno = exists ? 0 : errno;
+  // Only a plain file can be replaced by renaming; a device is written in place.
+  if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Create(path);
+  if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, target);
+  if (!exists && stat_errno != ENOENT) return ErrorOf(stat_errno, target);
+  if (exists) {
+    if (int error = Refusal(st, true)) return error;
+  }
+  if (exists) {
+    char* real = realpath(target.c_str(), nullptr);
+    if (real != nullptr) {
+      target = real;
+      std::free(real);
+    }
+  }
+  std::string parent = ParentOf(target);
+  std::string temporary = (parent.empty()  ? ""
+                           : parent == "/" ? "/"
+                                           : parent + "/") +
+                          ".~sprcut-XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return ErrorOf(errno, target);
+  fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode());
+  fd_ = fd;
+  host_path_ = temporary;
+  replacement_of_ = target;
+  return kOk;
+}
+
+int File::Commit() {
+  if (fd_ < 0) return kInvalidHandle;
+  if (replacement_of_.empty()) return Close();
+  int fault = TakeFault(Fault::kClose);
+  int closed = close(std::exchange(fd_, -1));
+  std::string temporary = std::exchange(host_path_, "");
+  std::string target = std::exchange(replacement_of_, "");
+  int error = kOk;
+  if (fault != 0 || closed != 0) {
+    error = ErrorOf(fault != 0 ? fault : errno, target);
+  } else if (int refused = WriteRefusal(target)) {
+    error = refused;
+  } else if (rename(temporary.c_str(), target.c_str()) != 0) {
+    error = ErrorOf(errno, target);
+  }
+  if (error != kOk) unlink(temporary.c_str());
+  return error;
+}
+
+int File::Read(std::span<uint8_t> buffer, size_t& done) {
+  done = 0;
+  if (fd_ < 0) return kInvalidHandle;
+  if (int fault = TakeFault(Fault::kRead)) return ErrorOf(fault, host_path_);
+  ssize_t count;
+  do {
+    count = read(fd_, buffer.data(), buffer.size());
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return ErrorOf(errno, host_path_);
+  done = static_cast<size_t>(count);
+  return kOk;
+}
+
+int File::Write(std::span<const uint8_t> data, size_t& done) {
+  done = 0;
+  if (fd_ < 0) return kInvalidHandle;
+  int host_errno = TakeFault(Fault::kWrite);
+  ssize_t count = -1;
+  if (host_errno == 0) {
+    do {
+      count = write(fd_, data.data(), data.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) host_errno = errno;
+  }
+  if (count >= 0) {
+    done = static_cast<size_t>(count);
+    return kOk;
+  }
+  // A full disk is no error of its own: the request stores fewer bytes than asked.
+  if (host_errno == ENOSPC || host_errno == EDQUOT) return kOk;
+  return ErrorOf(host_errno, host_path_);
+}
+
+int File::Seek(uint32_t offset) {
+  if (fd_ < 0) return kInvalidHandle;
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return ErrorOf(errno, host_path_);
+  return kOk;
+}
+
+int File::Close() {
+  if (fd_ < 0) return kOk;
+  int fault = TakeFault(Fault::kClose);
+  int closed = close(std::exchange(fd_, -1));
+  int closing_errno = errno;
+  std::string host_path = std::exchange(host_path_, "");
+  if (!replacement_of_.empty()) {
+    // An abandoned replacement leaves the target as it was.
+    unlink(host_path.c_str());
+    replacement_of_.clear();
+  }
+  if (fault != 0) return ErrorOf(fault, host_path);
+  if (closed != 0) return ErrorOf(closing_errno, host_path);
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,148 @@
+#include "platform/file_channels.h"
+
+#include <algorithm>
+
+#include "platform/error.h"
+
+namespace {
+
+constexpr size_t kReadAhead = 512;
+
+bool IsDiskFault(int dos_error) { return dos_error >= dos::kFaultBase; }
+
+// How the cutter reports a failed open of a file it means to write (or create).
+int16_t WritingOpenCode(int dos_error) {
+  switch (dos_error) {
+    case dos::kPathNotFound:
+      return kPathNotFound;
+    case dos::kTooManyOpenFiles:
+      return kTooManyFiles;
+    case dos::kSharingViolation:
+    case dos::kLockViolation:
+      return kPermissionDenied;
+    default:
+      return kPathFileAccessError;
+  }
+}
+
+// How the cutter reports a failed open of a file it only reads.
+int16_t ReadingOpenCode(int dos_error) {
+  switch (dos_error) {
+    case dos::kAccessDenied:
+      return kPathFileAccessError;
+    case dos::kPathNotFound:
+    case dos::kTooManyOpenFiles:
+    case dos::kSharingViolation:
+    case dos::kLockViolation:
+      return WritingOpenCode(dos_error);
+    default:
+      return kFileNotFound;
+  }
+}
+
+int16_t TransferCode(int dos_error) {
+  return IsDiskFault(dos_error) ? kDeviceIoError : kPathFileAccessError;
+}
+
+void CheckName(std::string_view path) {
+  if (!dos::IsValidName(path)) throw Failure(kBadFileName);
+}
+
+}  // namespace
+
+FileChannels::Channel& FileChannels::At(int channel) {
+  if (channel < 1 || channel > kCount) throw Failure(kBadFileMode);
+  return channels_[channel - 1];
+}
+
+void FileChannels::OpenForInput(int channel, std::string_view path) {
+  CheckName(path);
+  Channel& slot = At(channel);
+  Close(channel);
+  if (int error = slot.file.Open(path, dos::Access::kRead)) throw Failure(ReadingOpenCode(error));
+}
+
+void FileChannels::OpenRecord(int channel, std::string_view path) {
+  CheckName(path);
+  Channel& slot = At(channel);
+  Close(channel);
+  int error = dos::kAccessDenied;
+  for (dos::Access access : {dos::Access::kReadWrite, dos::Access::kWrite, dos::Access::kRead}) {
+    error = slot.file.Open(path, access);
+    if (error != dos::kAccessDenied) break;
+  }
+  if (error == dos::kFileNotFound) error = slot.file.Create(path);
+  if (error != dos::kOk) throw Failure(WritingOpenCode(error));
+}
+
+void FileChannels::OpenForOutput(int channel, std::string_view path) {
+  CheckName(path);
+  Channel& slot = At(channel);
+  Close(channel);
+  if (int error = slot.file.CreateReplacement(path)) throw Failure(WritingOpenCode(error));
+}
+
+void FileChannels::CommitOutput(int channel) {
+  Channel& slot = At(channel);
+  if (int error = slot.file.Commit()) throw Failure(TransferCode(error));
+}
+
+size_t FileChannels::Read(int channel, std::span<uint8_t> buffer) {
+  Channel& slot = At(channel);
+  if (!slot.file.is_open()) throw Failure(kBadFileMode);
+  // Bytes already fetched by ReadByte come first.
+  size_t buffered = std::min(buffer.size(), slot.buffer.size() - slot.position);
+  std::copy_n(slot.buffer.begin() + slot.position, buffered, buffer.begin());
+  slot.position += buffered;
+  if (buffered == buffer.size()) return buffered;
+  size_t done = 0;
+  if (int error = slot.file.Read(buffer.subspan(buffered), done))
+    throw Failure(TransferCode(error));
+  return buffered + done;
+}
+
+int FileChannels::ReadByte(int channel) {
+  Channel& slot = At(channel);
+  if (!slot.file.is_open()) throw Failure(kBadFileMode);
+  if (slot.position == slot.buffer.size()) {
+    slot.buffer.resize(kReadAhead);
+    size_t done = 0;
+    int error = slot.file.Read(slot.buffer, done);
+    slot.buffer.resize(error == dos::kOk ? done : 0);
+    slot.position = 0;
+    if (error != dos::kOk) throw Failure(TransferCode(error));
+    if (done == 0) return -1;
+  }
+  return slot.buffer[slot.position++];
+}
+
+void FileChannels::Write(int channel, std::span<const uint8_t> data) {
+  Channel& slot = At(channel);
+  if (!slot.file.is_open()) throw Failure(kBadFileMode);
+  size_t done = 0;
+  if (int error = slot.file.Write(data, done)) throw Failure(TransferCode(error));
+  if (done < data.size()) throw Failure(kDiskFull);
+}
+
+void FileChannels::Close(int channel) {
+  Channel& slot = At(channel);
+  slot.buffer.clear();
+  slot.position = 0;
+  if (int error = slot.file.Close()) throw Failure(TransferCode(error));
+}
+
+void FileChannels::CloseAll() {
+  int16_t first_failure = 0;
+  for (int channel = 1; channel <= kCount; ++channel) {
+    try {
+      Close(channel);
+    } catch (const Failure& failure) {
+      if (first_failure == 0) first_failure = failure.code();
+    }
+  }
+  if (first_failure != 0) throw Failure(first_failure);
+}
+
+bool FileChannels::IsOpen(int channel) const {
+  return channel >= 1 && channel <= kCount && channels_[channel - 1].file.is_open();
+}

@@ -1,0 +1,165 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "temp_folder.h"
+
+namespace {
+
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { dos::ClearFaults(); }
+  TempFolder folder;
+};
+
+TEST_F(DosFilesTest, NamesFindFilesAndFoldersInAnyCase) {
+  std::filesystem::create_directory(folder / "Pics");
+  WriteBytes(folder / "Pics/Sun.Pal", {1, 2, 3});
+
+  EXPECT_EQ(dos::ResolvePath(folder / "PICS\\SUN.PAL"), folder / "Pics/Sun.Pal");
+  EXPECT_EQ(dos::ResolvePath(folder / "pics/NEW.PAL"), folder / "Pics/NEW.PAL");
+  EXPECT_EQ(dos::ResolvePath(folder / "NONE/SUN.PAL"), folder / "NONE/SUN.PAL");
+
+  dos::File file;
+  ASSERT_EQ(file.Open(folder / "pics/sun.pal", dos::Access::kRead), dos::kOk);
+  uint8_t bytes[8];
+  size_t done = 0;
+  ASSERT_EQ(file.Read(bytes, done), dos::kOk);
+  EXPECT_EQ(done, 3u);
+}
+
+TEST_F(DosFilesTest, CreateReplacesTheFileOfAnyCaseInsteadOfAddingOne) {
+  WriteBytes(folder / "Sun.Pal", {1, 2, 3});
+  dos::File file;
+  ASSERT_EQ(file.Create(folder / "SUN.PAL"), dos::kOk);
+  size_t done = 0;
+  const uint8_t byte[] = {9};
+  ASSERT_EQ(file.Write(byte, done), dos::kOk);
+  ASSERT_EQ(file.Close(), dos::kOk);
+
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"Sun.Pal"});
+  EXPECT_EQ(ReadBytes(folder / "Sun.Pal"), std::vector<uint8_t>{9});
+}
+
+TEST_F(DosFilesTest, HostFailuresBecomeDosErrorNumbers) {
+  WriteBytes(folder / "plain", {1});
+  WriteBytes(folder / "locked", {1});
+  MakeReadOnly(folder / "locked");
+  std::filesystem::create_directory(folder / "sub");
+  struct Case {
+    std::string name;
+    dos::Access access;
+    int expected;
+  } cases[] = {
+      {"missing", dos::Access::kRead, dos::kFileNotFound},
+      {"nofolder/missing", dos::Access::kRead, dos::kPathNotFound},
+      {"plain/missing", dos::Access::kRead, dos::kPathNotFound},
+      {"sub", dos::Access::kRead, dos::kAccessDenied},
+      {"locked", dos::Access::kReadWrite, dos::kAccessDenied},
+      {"locked", dos::Access::kWrite, dos::kAccessDenied},
+      {"locked", dos::Access::kRead, dos::kOk},
+      {"LOCKED", dos::Access::kRead, dos::kOk},
+  };
+  for (const Case& c : cases) {
+    dos::File file;
+    EXPECT_EQ(file.Open(folder / c.name, c.access), c.expected) << c.name;
+  }
+  dos::File file;
+  EXPECT_EQ(file.Create(folder / "Locked"), dos::kAccessDenied);
+  EXPECT_EQ(file.Create(folder / "sub"), dos::kAccessDenied);
+  EXPECT_EQ(file.Create(folder / "nofolder/new"), dos::kPathNotFound);
+  EXPECT_EQ(ReadBytes(folder / "locked"), std::vector<uint8_t>{1});
+}
+
+TEST_F(DosFilesTest, NamesWithReservedCharactersAreInvalidInEveryPart) {
+  for (std::string_view bad : {"A\"B", "A+B", "A,B", "C:\\X", "A;B", "A<B", "A=B", "A>B", "A[B",
+                               "A]B", "A|B", "A\tB", "DIR|X\\NAME.DAT"}) {
+    EXPECT_FALSE(dos::IsValidName(bad)) << bad;
+  }
+  for (std::string_view good : {"PICS\\SUNSET.SCI", "pics/a long name.pal", "..\\UP.DAT", ""}) {
+    EXPECT_TRUE(dos::IsValidName(good)) << good;
+  }
+}
+
+TEST_F(DosFilesTest, ReplacementTouchesTheTargetOnlyWhenCommitted) {
+  WriteBytes(folder / "Sprite.Txt", {1, 2});
+  const uint8_t data[] = {7, 7, 7};
+  size_t done = 0;
+  {
+    dos::File abandoned;
+    ASSERT_EQ(abandoned.CreateReplacement(folder / "SPRITE.TXT"), dos::kOk);
+    ASSERT_EQ(abandoned.Write(data, done), dos::kOk);
+  }
+  EXPECT_EQ(ReadBytes(folder / "Sprite.Txt"), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"Sprite.Txt"});
+
+  dos::File committed;
+  ASSERT_EQ(committed.CreateReplacement(folder / "SPRITE.TXT"), dos::kOk);
+  ASSERT_EQ(committed.Write(data, done), dos::kOk);
+  ASSERT_EQ(committed.Commit(), dos::kOk);
+  EXPECT_EQ(ReadBytes(folder / "Sprite.Txt"), (std::vector<uint8_t>{7, 7, 7}));
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"Sprite.Txt"});
+
+  dos::File refused;
+  ASSERT_EQ(refused.CreateReplacement(folder / "Sprite.Txt"), dos::kOk);
+  MakeReadOnly(folder / "Sprite.Txt");
+  EXPECT_EQ(refused.Commit(), dos::kAccessDenied);
+  EXPECT_EQ(ReadBytes(folder / "Sprite.Txt"), (std::vector<uint8_t>{7, 7, 7}));
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"Sprite.Txt"});
+  EXPECT_EQ(refused.CreateReplacement(folder / "Sprite.Txt"), dos::kAccessDenied);
+}
+
+TEST_F(DosFilesTest, FullDiskGivesAShortWrite) {
+  ASSERT_EQ(symlink("/dev/full", (folder / "X.PAL").c_str()), 0);
+  dos::File file;
+  ASSERT_EQ(file.Create(folder / "x.pal"), dos::kOk);
+  const uint8_t data[] = {1, 2, 3};
+  size_t done = 99;
+  EXPECT_EQ(file.Write(data, done), dos::kOk);
+  EXPECT_EQ(done, 0u);
+}
+
+TEST_F(DosFilesTest, InjectedFaultsHitTheNthOperationOnce) {
+  dos::File file;
+  ASSERT_EQ(file.Create(folder / "out"), dos::kOk);
+  const uint8_t data[] = {1, 2, 3};
+  size_t done = 0;
+  struct Case {
+    const char* fault;
+    int expected;
+  } cases[] = {{"write:1:ENOSPC", dos::kOk},
+               {"write:1:EIO", dos::kGeneralFailure},
+               {"write:1:EROFS", dos::kWriteProtected},
+               {"write:1:EACCES", dos::kAccessDenied}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(dos::InjectFaultFromText(c.fault));
+    EXPECT_EQ(file.Write(data, done), c.expected) << c.fault;
+    EXPECT_EQ(done, 0u) << c.fault;
+  }
+  ASSERT_TRUE(dos::InjectFaultFromText("write:2:EIO"));
+  EXPECT_EQ(file.Write(data, done), dos::kOk);
+  EXPECT_EQ(file.Write(data, done), dos::kGeneralFailure);
+  EXPECT_EQ(file.Write(data, done), dos::kOk);
+
+  dos::InjectFault({dos::Fault::kOpen, 1, EMFILE});
+  EXPECT_EQ(file.Open(folder / "out", dos::Access::kRead), dos::kTooManyOpenFiles);
+
+  for (const char* bad : {"write", "write:0:EIO", "write:1:EWHAT", "seek:1:EIO", "write:x:EIO"}) {
+    EXPECT_FALSE(dos::InjectFaultFromText(bad)) << bad;
+  }
+}
+
+}  // namespace
