@@ -1,0 +1,29 @@
+#include "cutter/fatal_report.h"
+
+#include <iostream>
+#include <string>
+
+#include "cutter/screen.h"
+#include "platform/error.h"
+
+namespace {
+// Long enough that the key that caused the failure is released before the buffer is emptied.
+constexpr int64_t kSettleUs = 100'000;
+}  // namespace
+
+void FatalErrorReport(Machine& m, int code, std::string_view place) {
+  std::string line = std::string(ErrorText(code)) + " in " + std::string(place);
+  PrintText(m, "", true);
+  PrintText(m, line, true);
+  std::cerr << line << '\n';
+  PrintText(m, "", true);
+  PrintText(m, "Hit any key to return to system", false);
+  m.host.WaitUntil(m.NowUs() + kSettleUs);
+  m.keyboard.Clear();
+  Pause(m, 0);
+  PlayTone(m, 0, 0);  // a zero duration silences the speaker and drops queued tones
+  m.vga.SetTextMode();
+  m.text.row = 1;
+  m.text.column = 1;
+  throw ProgramEnd(255);
+}

@@ -1,0 +1,15 @@
+#include "platform/keyboard.h"
+
+void Keyboard::Press(KeyPress key) {
+  buffer_.push_back(key);
+  ++presses_;
+}
+
+void Keyboard::PressModifier() { ++presses_; }
+
+std::optional<KeyPress> Keyboard::Take() {
+  if (buffer_.empty()) return std::nullopt;
+  KeyPress key = buffer_.front();
+  buffer_.pop_front();
+  return key;
+}
