@@ -1,0 +1,80 @@
+#include "installation.h"
+
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets.h"
+#include "painter.h"
+#include "picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The cutter reads its icon into elements 0 to 1300, so the file holds at least that many.
+constexpr int kIconLastIndex = 1300;
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+Picture Draw(const std::vector<std::string_view>& assets) {
+  Picture picture;
+  Painter painter(picture);
+  for (const auto name : assets) painter.Run(AssetText(name), name);
+  return picture;
+}
+
+std::string NumberText(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+// The icon as a sprite file: the last index, a line end, then the elements of its image block
+// (width in bits, height, two pixels to an element, low byte first), padded with zeros.
+std::string IconFileText() {
+  Picture scratch;
+  Painter painter(scratch);
+  painter.Run(AssetText("icono.txt"), "icono.txt");
+  const PixelMap& icon = painter.Map("icon");
+  std::vector<int> elements(kIconLastIndex + 1, 0);
+  elements[0] = icon.width * 8;
+  elements[1] = icon.height;
+  for (int i = 0; i < icon.width * icon.height; ++i) {
+    const int colour = std::max(icon.pixels[i], 0);
+    elements[2 + i / 2] |= i % 2 == 0 ? colour : colour << 8;
+  }
+  std::string text = NumberText(kIconLastIndex) + "\r\n";
+  for (const int element : elements) text += NumberText(static_cast<int16_t>(element));
+  return text;
+}
+
+}  // namespace
+
+void LayOutInstallation(const fs::path& folder, const fs::path& converter) {
+  const fs::path data = folder / "DATA", sprites = folder / "SPRITES", pictures = folder / "PICS";
+  for (const auto& path : {data, sprites, pictures}) fs::create_directories(path);
+  WriteFile(folder / "ruta.inf", std::string("DATA/\r\nSPRITES/\r\nPICS/\r\n"));
+
+  const Picture menu_palette = Draw({"princi.txt"});
+  WriteFile(data / "princi.pal", PaletteFileBytes(menu_palette));
+  WriteFile(data / "pixr.dat", ScreenImageBytes(Draw({"princi.txt", "pixr.txt"})));
+  WriteFile(data / "pixra.dat", ScreenImageBytes(Draw({"princi.txt", "pixra.txt"})));
+  WriteFile(data / "icono.dat", IconFileText());
+
+  WriteFile(pictures / "nave.sci", SciPictureBytes(Draw({"panel.txt", "nave.txt"})));
+  const Picture forest = Draw({"panel.txt", "bosque.txt"});
+  WriteFile(pictures / "bosque.pal", PaletteFileBytes(forest));
+  WriteFile(pictures / "bosque.dat", ScreenImageBytes(forest));
+
+  fs::copy_file(converter, pictures / "PIXRA", fs::copy_options::overwrite_existing);
+}

@@ -1,0 +1,27 @@
+// Lays out a demo installation of the cutter in the folder given: make_demo FOLDER.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "installation.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: make_demo FOLDER\n", stderr);
+    return 2;
+  }
+  try {
+    // The converter is built beside this program.
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) self = fs::absolute(argv[0]);
+    LayOutInstallation(argv[1], self.parent_path() / "pixra");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "make_demo: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

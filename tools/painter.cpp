@@ -1,0 +1,262 @@
+#include "painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// 4 x 4 ordered dither thresholds, 0 to 15: shades between two registers blend without banding.
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// The index of a shade t (0 to 1) on the registers first..last at pixel (x, y), dithered.
+int Shade(double t, int first, int last, int x, int y) {
+  const int steps = last - first;
+  const double position = std::clamp(t, 0.0, 1.0) * steps;
+  const double threshold = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+  return first + std::min(steps, static_cast<int>(position + threshold));
+}
+
+std::vector<int> ReadNumbers(std::istringstream& in, int count) {
+  std::vector<int> numbers(count);
+  for (int& number : numbers) {
+    if (!(in >> number)) throw std::runtime_error("expected " + std::to_string(count) + " numbers");
+  }
+  return numbers;
+}
+
+class Drawing {
+ public:
+  explicit Drawing(Picture& picture) : picture_(picture) {}
+
+  void Colour(int index, int red, int green, int blue) {
+    if (index < 0 || index > 255) throw std::runtime_error("colour index outside 0..255");
+    picture_.palette[index * 3] = static_cast<uint8_t>(std::clamp(red, 0, 63));
+    picture_.palette[index * 3 + 1] = static_cast<uint8_t>(std::clamp(green, 0, 63));
+    picture_.palette[index * 3 + 2] = static_cast<uint8_t>(std::clamp(blue, 0, 63));
+  }
+
+  void Ramp(const std::vector<int>& n) {
+    const int first = n[0], last = n[1];
+    for (int i = first; i <= last; ++i) {
+      const double t = last == first ? 0.0 : static_cast<double>(i - first) / (last - first);
+      auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+      Colour(i, mix(n[2], n[5]), mix(n[3], n[6]), mix(n[4], n[7]));
+    }
+  }
+
+  void Fill(int x1, int y1, int x2, int y2, int colour) {
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+      for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) picture_.Plot(x, y, colour);
+  }
+
+  void Box(int x1, int y1, int x2, int y2, int colour) {
+    Fill(x1, y1, x2, y1, colour);
+    Fill(x1, y2, x2, y2, colour);
+    Fill(x1, y1, x1, y2, colour);
+    Fill(x2, y1, x2, y2, colour);
+  }
+
+  void Bevel(int x1, int y1, int x2, int y2, int light, int dark) {
+    Fill(x1, y2, x2, y2, dark);
+    Fill(x2, y1, x2, y2, dark);
+    Fill(x1, y1, x2, y1, light);
+    Fill(x1, y1, x1, y2, light);
+  }
+
+  void Gradient(int x1, int y1, int x2, int y2, int first, int last) {
+    for (int y = y1; y <= y2; ++y) {
+      const double t = y2 == y1 ? 0.0 : static_cast<double>(y - y1) / (y2 - y1);
+      for (int x = x1; x <= x2; ++x) picture_.Plot(x, y, Shade(t, first, last, x, y));
+    }
+  }
+
+  void Noise(int x1, int y1, int x2, int y2, int seed, int first, int last) {
+    std::mt19937 random(seed);
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        picture_.Plot(x, y, first + static_cast<int>(random() % (last - first + 1)));
+  }
+
+  void Stars(int x1, int y1, int x2, int y2, int count, int seed, int first, int last) {
+    std::mt19937 random(seed);
+    for (int i = 0; i < count; ++i) {
+      const int x = x1 + static_cast<int>(random() % (x2 - x1 + 1));
+      const int y = y1 + static_cast<int>(random() % (y2 - y1 + 1));
+      // Most stars are faint; one in twelve is bright and gets short rays.
+      const int brightness = static_cast<int>(random() % 12);
+      const int colour = first + (last - first) * std::min(brightness, 8) / 11;
+      picture_.Plot(x, y, brightness == 11 ? last : colour);
+      if (brightness == 11) {
+        const int ray = first + (last - first) / 2;
+        picture_.Plot(x - 1, y, ray);
+        picture_.Plot(x + 1, y, ray);
+        picture_.Plot(x, y - 1, ray);
+        picture_.Plot(x, y + 1, ray);
+      }
+    }
+  }
+
+  void Sphere(int cx, int cy, int radius, int first, int last) {
+    const double lx = -0.5, ly = -0.6, lz = 0.62;
+    for (int y = -radius; y <= radius; ++y) {
+      for (int x = -radius; x <= radius; ++x) {
+        const double d = (x * x + y * y) / static_cast<double>(radius * radius);
+        if (d > 1.0) continue;
+        const double nx = x / static_cast<double>(radius), ny = y / static_cast<double>(radius);
+        const double nz = std::sqrt(1.0 - d);
+        const double light = std::max(0.0, nx * lx + ny * ly + nz * lz) * 0.9 + 0.1;
+        picture_.Plot(cx + x, cy + y, Shade(light, first, last, cx + x, cy + y));
+      }
+    }
+  }
+
+  void Hills(const std::vector<int>& n) {
+    const int x1 = n[0], x2 = n[1], base = n[2], height = n[3], wave = n[4], bottom = n[6];
+    const int first = n[7], last = n[8];
+    std::mt19937 random(n[5]);
+    const double phase1 = random() % 1000 / 159.0, phase2 = random() % 1000 / 159.0;
+    for (int x = x1; x <= x2; ++x) {
+      const double u = static_cast<double>(x) / std::max(wave, 1) * 6.2832;
+      const double rise = 0.5 + 0.35 * std::sin(u + phase1) + 0.15 * std::sin(2.7 * u + phase2);
+      const int top = base - static_cast<int>(std::lround(height * rise));
+      for (int y = top; y <= bottom; ++y) {
+        const double t = bottom == top ? 0.0 : static_cast<double>(y - top) / (bottom - top);
+        picture_.Plot(x, y, Shade(t, first, last, x, y));
+      }
+    }
+  }
+
+  void Place(const PixelMap& map, int left, int top) {
+    for (int y = 0; y < map.height; ++y)
+      for (int x = 0; x < map.width; ++x)
+        if (map.At(x, y) != PixelMap::kClear) picture_.Plot(left + x, top + y, map.At(x, y));
+  }
+
+  void Slot(int row, int column, int length, int light, int dark) {
+    const int x1 = 8 * (column - 1), y1 = 8 * (row - 1);
+    const int x2 = x1 + 8 * length - 1, y2 = y1 + 7;
+    Fill(x1 - 3, y1 - 3, x2 + 3, y2 + 3, 0);
+    Bevel(x1 - 3, y1 - 3, x2 + 3, y2 + 3, light, dark);
+    Bevel(x1 - 2, y1 - 2, x2 + 2, y2 + 2, dark, light);
+  }
+
+ private:
+  Picture& picture_;
+};
+
+}  // namespace
+
+void Painter::Run(std::string_view description, std::string_view source) {
+  std::istringstream lines{std::string(description)};
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    try {
+      if (map_name_.empty()) {
+        RunLine(line);
+      } else {
+        ReadMapLine(line);
+      }
+    } catch (const std::exception& error) {
+      throw std::runtime_error(std::string(source) + ":" + std::to_string(number) + ": " +
+                               error.what());
+    }
+  }
+  if (!map_name_.empty()) throw std::runtime_error(std::string(source) + ": map without end");
+}
+
+const PixelMap& Painter::Map(const std::string& name) const {
+  const auto found = maps_.find(name);
+  if (found == maps_.end()) throw std::runtime_error("no pixel map named " + name);
+  return found->second;
+}
+
+void Painter::RunLine(const std::string& line) {
+  std::istringstream in(line.substr(0, line.find('#')));
+  std::string command;
+  if (!(in >> command)) return;
+  Drawing drawing(picture_);
+  if (command == "colour") {
+    const auto n = ReadNumbers(in, 4);
+    drawing.Colour(n[0], n[1], n[2], n[3]);
+  } else if (command == "ramp") {
+    drawing.Ramp(ReadNumbers(in, 8));
+  } else if (command == "fill") {
+    const auto n = ReadNumbers(in, 5);
+    drawing.Fill(n[0], n[1], n[2], n[3], n[4]);
+  } else if (command == "box") {
+    const auto n = ReadNumbers(in, 5);
+    drawing.Box(n[0], n[1], n[2], n[3], n[4]);
+  } else if (command == "bevel") {
+    const auto n = ReadNumbers(in, 6);
+    drawing.Bevel(n[0], n[1], n[2], n[3], n[4], n[5]);
+  } else if (command == "gradient") {
+    const auto n = ReadNumbers(in, 6);
+    drawing.Gradient(n[0], n[1], n[2], n[3], n[4], n[5]);
+  } else if (command == "noise") {
+    const auto n = ReadNumbers(in, 7);
+    drawing.Noise(n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
+  } else if (command == "stars") {
+    const auto n = ReadNumbers(in, 8);
+    drawing.Stars(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+  } else if (command == "sphere") {
+    const auto n = ReadNumbers(in, 5);
+    drawing.Sphere(n[0], n[1], n[2], n[3], n[4]);
+  } else if (command == "hills") {
+    drawing.Hills(ReadNumbers(in, 9));
+  } else if (command == "map") {
+    if (!(in >> map_name_)) throw std::runtime_error("map without a name");
+    legend_.clear();
+    map_rows_.clear();
+  } else if (command == "place") {
+    std::string name;
+    in >> name;
+    const auto n = ReadNumbers(in, 2);
+    drawing.Place(Map(name), n[0], n[1]);
+  } else if (command == "slot") {
+    const auto n = ReadNumbers(in, 5);
+    drawing.Slot(n[0], n[1], n[2], n[3], n[4]);
+  } else {
+    throw std::runtime_error("unknown command " + command);
+  }
+}
+
+void Painter::ReadMapLine(const std::string& line) {
+  std::istringstream in(line);
+  std::string word;
+  in >> word;
+  if (word == "legend") {
+    while (in >> word) {
+      if (word.size() < 3 || word[1] != '=') throw std::runtime_error("legend entry " + word);
+      legend_[word[0]] = std::stoi(word.substr(2));
+    }
+    return;
+  }
+  if (word != "end") {
+    if (word.empty()) throw std::runtime_error("empty row in map " + map_name_);
+    map_rows_.push_back(word);
+    return;
+  }
+  PixelMap map;
+  map.height = static_cast<int>(map_rows_.size());
+  for (const auto& row : map_rows_) map.width = std::max(map.width, static_cast<int>(row.size()));
+  map.pixels.assign(map.width * map.height, PixelMap::kClear);
+  for (int y = 0; y < map.height; ++y) {
+    for (int x = 0; x < static_cast<int>(map_rows_[y].size()); ++x) {
+      const char c = map_rows_[y][x];
+      if (c == '.') continue;
+      const auto colour = legend_.find(c);
+      if (colour == legend_.end())
+        throw std::runtime_error(std::string("no legend for '") + c + "' in map " + map_name_);
+      map.pixels[y * map.width + x] = colour->second;
+    }
+  }
+  maps_[map_name_] = std::move(map);
+  map_name_.clear();
+}
