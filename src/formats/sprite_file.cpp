@@ -66,7 +66,6 @@ void WriteSpriteFile(Machine& m, FileChannels& channels, std::string_view path,
   channels.Write(kWriteChannel,
                  std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   channels.CommitOutput(kWriteChannel);
-  channels.Close(kWriteChannel);
 }
 
 std::string SpriteFileText(int16_t last_index, std::span<const int16_t> elements) {
