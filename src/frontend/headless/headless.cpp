@@ -1,3 +1,88 @@
 #include "frontend/headless/headless.h"
 
-int RunHeadless(std::span<const std::string_view> /*args*/) { return 2; }
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "cutter/cutter.h"
+#include "frontend/headless/script.h"
+#include "frontend/headless/script_host.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kUsage = "usage: sprcut --headless --script FILE [--trace FILE]\n";
+
+struct Options {
+  std::string script_path;
+  std::optional<std::string> trace_path;
+};
+
+std::optional<Options> ParseOptions(std::span<const std::string_view> args) {
+  Options options;
+  bool have_script = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--headless") continue;
+    const bool has_value = i + 1 < args.size();
+    if (args[i] == "--script" && has_value) {
+      options.script_path = args[++i];
+      have_script = true;
+    } else if (args[i] == "--trace" && has_value) {
+      options.trace_path = std::string(args[++i]);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!have_script) return std::nullopt;
+  return options;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+}  // namespace
+
+int RunHeadless(std::span<const std::string_view> args) {
+  const std::optional<Options> options = ParseOptions(args);
+  if (!options) {
+    std::fputs(kUsage, stderr);
+    return kBadScriptStatus;
+  }
+  const std::optional<std::string> text = ReadWholeFile(options->script_path);
+  if (!text) {
+    std::fprintf(stderr, "sprcut: cannot read the script %s\n", options->script_path.c_str());
+    return kBadScriptStatus;
+  }
+  ParsedScript script = ParseScript(*text);
+  if (script.error_line != 0) {
+    std::fprintf(stderr, "script:%d: %s\n", script.error_line, script.error.c_str());
+    return kBadScriptStatus;
+  }
+  std::ofstream trace;
+  if (options->trace_path) {
+    trace.open(*options->trace_path, std::ios::app);
+    if (!trace) {
+      std::fprintf(stderr, "sprcut: cannot open the trace %s\n", options->trace_path->c_str());
+      return kBadScriptStatus;
+    }
+  }
+
+  ScriptHost host(std::move(script.steps));
+  Machine m(host);
+  host.Attach(m);
+  for (char** entry = environ; *entry != nullptr; ++entry) m.environment.emplace_back(*entry);
+  if (trace.is_open()) m.trace = &trace;
+
+  const int status = RunCutter(m);
+  m.Trace("exit " + std::to_string(status));
+  return status;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "frontend/headless/script.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+// The exit status of a run whose script was used up while the program still ran.
+constexpr int kScriptUsedUpStatus = 3;
+// The exit status of a run that a bad script stopped (before the program starts, or when a shot
+// or dump cannot be written).
+constexpr int kBadScriptStatus = 2;
+
+// A host on virtual time that plays a key script: each idle moment of the program runs the next
+// step. Attach the machine it serves before the program runs.
+class ScriptHost : public Host {
+ public:
+  explicit ScriptHost(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+  void Attach(Machine& machine) { machine_ = &machine; }
+
+  int64_t NowUs() override { return now_us_; }
+  // Runs one step. With the script used up it lets a pause's deadline run out first, once, and
+  // ends the run with kScriptUsedUpStatus at the idle moment after.
+  void Idle(std::optional<int64_t> deadline_us) override;
+  void WaitUntil(int64_t time_us) override;
+
+ private:
+  void Run(const Step& step);
+
+  std::vector<Step> steps_;
+  size_t next_step_ = 0;
+  bool deadline_ran_out_ = false;
+  int64_t now_us_ = 0;
+  Machine* machine_ = nullptr;
+};

@@ -1,0 +1,294 @@
+#include "frontend/headless/script.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cutter/screen.h"
+#include "frontend/headless/headless.h"
+#include "frontend/headless/png.h"
+#include "frontend/headless/screen_files.h"
+#include "frontend/headless/script_host.h"
+#include "platform/error.h"
+
+namespace {
+
+ScriptKey Char(char c) { return {{static_cast<uint8_t>(c), 0}}; }
+ScriptKey Scan(uint8_t code) { return {{0, code}}; }
+const ScriptKey kModifier{{}, true};
+
+PressStep Press(std::vector<ScriptKey> keys) { return PressStep{std::move(keys)}; }
+
+std::vector<Step> Parse(std::string_view text) {
+  ParsedScript script = ParseScript(text);
+  EXPECT_EQ(script.error_line, 0) << script.error;
+  return script.steps;
+}
+
+TEST(ScriptParser, EveryStepKind) {
+  const std::vector<Step> steps = Parse(
+      "key a enter\n"
+      "type x #\n"
+      "burst up shift f10\n"
+      "wait 18t\n"
+      "wait 500ms\n"
+      "wait 2s\n"
+      "shot menu.png\n"
+      "dump screen.bin\n");
+  const std::vector<std::pair<int, decltype(Step::action)>> expected = {
+      {1, Press({Char('a')})},
+      {1, Press({Char(13)})},
+      {2, Press({Char('x')})},
+      {2, Press({Char(' ')})},
+      {2, Press({Char('#')})},
+      {3, Press({Scan(scan::kUp), kModifier, Scan(0x44)})},
+      {4, WaitStep{std::llround(18 * kTickUs)}},
+      {5, WaitStep{500'000}},
+      {6, WaitStep{2'000'000}},
+      {7, ShotStep{"menu.png"}},
+      {8, DumpStep{"screen.bin"}},
+  };
+  ASSERT_EQ(steps.size(), expected.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].line, expected[i].first) << "step " << i;
+    EXPECT_EQ(steps[i].action, expected[i].second) << "step " << i;
+  }
+}
+
+TEST(ScriptParser, CommentsBlankLinesIndentAndCrLf) {
+  const std::vector<Step> steps = Parse(
+      "# a comment\r\n"
+      "\r\n"
+      "   # an indented comment\n"
+      "\tkey #\r\n"
+      "type a # b  \r\n"
+      "wait 0t");
+  ASSERT_EQ(steps.size(), 8u);
+  EXPECT_EQ(steps[0].line, 4);
+  EXPECT_EQ(steps[0].action, decltype(Step::action)(Press({Char('#')})));
+  // The text of `type` is the rest of the line, trailing blanks and '#' included.
+  std::string typed;
+  for (size_t i = 1; i < 7; ++i) {
+    EXPECT_EQ(steps[i].line, 5);
+    typed += static_cast<char>(std::get<PressStep>(steps[i].action).keys.at(0).press.character);
+  }
+  EXPECT_EQ(typed, "a # b ");
+  EXPECT_EQ(steps[7].line, 6);
+  EXPECT_EQ(steps[7].action, decltype(Step::action)(WaitStep{0}));
+}
+
+TEST(ScriptParser, KeyNames) {
+  const std::vector<std::pair<std::string_view, ScriptKey>> known = {
+      {"enter", Char(13)},  {"esc", Char(27)},     {"backspace", Char(8)}, {"tab", Char(9)},
+      {"space", Char(32)},  {"comma", Char(44)},   {"up", Scan(0x48)},     {"down", Scan(0x50)},
+      {"left", Scan(0x4B)}, {"right", Scan(0x4D)}, {"home", Scan(0x47)},   {"end", Scan(0x4F)},
+      {"pgup", Scan(0x49)}, {"pgdn", Scan(0x51)},  {"ins", Scan(0x52)},    {"del", Scan(0x53)},
+      {"f1", Scan(0x3B)},   {"f9", Scan(0x43)},    {"f10", Scan(0x44)},    {"f11", Scan(0x85)},
+      {"f12", Scan(0x86)},  {"shift", kModifier},  {"ctrl", kModifier},    {"alt", kModifier},
+      {"a", Char('a')},     {"S", Char('S')},      {",", Char(',')},       {"~", Char('~')},
+  };
+  for (const auto& [name, expected] : known) {
+    ScriptKey key;
+    EXPECT_TRUE(ParseKeyName(name, key)) << name;
+    EXPECT_EQ(key, expected) << name;
+  }
+  for (const std::string_view name : {"", "Enter", "f0", "f01", "f13", "f-1", "ab", "\x7f"}) {
+    ScriptKey key;
+    EXPECT_FALSE(ParseKeyName(name, key)) << name;
+  }
+}
+
+TEST(ScriptParser, BadLinesNameTheirLine) {
+  const std::vector<std::tuple<std::string_view, int, std::string_view>> cases = {
+      {"key a\n# fine\n\nkey foo\n", 4, "unknown key name 'foo'"},
+      {"key\n", 1, "key needs at least one key name"},
+      {"burst   \n", 1, "burst needs at least one key name"},
+      {"type\n", 1, "type needs text"},
+      {"type \n", 1, "type needs text"},
+      {"type a\tb\n", 1, "not printable"},
+      {"wait 5\n", 1, "wait needs one duration"},
+      {"wait 1.5s\n", 1, "wait needs one duration"},
+      {"wait -1s\n", 1, "wait needs one duration"},
+      {"wait 1s 2s\n", 1, "wait needs one duration"},
+      {"wait 99999999999999999999s\n", 1, "wait needs one duration"},
+      {"wait\n", 1, "wait needs one duration"},
+      {"shot\n", 1, "shot needs one file name"},
+      {"dump a b\n", 1, "dump needs one file name"},
+      {"key a\r\nKEY b\r\n", 2, "unknown step 'KEY'"},
+      {"key a # not a comment\n", 1, "unknown key name 'not'"},
+  };
+  for (const auto& [text, line, message] : cases) {
+    const ParsedScript script = ParseScript(text);
+    EXPECT_EQ(script.error_line, line) << text;
+    EXPECT_NE(script.error.find(message), std::string::npos) << text << " -> " << script.error;
+    EXPECT_TRUE(script.steps.empty()) << text;
+  }
+}
+
+// A machine driven by a script, as the headless front end builds it.
+struct ScriptedMachine {
+  explicit ScriptedMachine(std::string_view text) : host(Parse(text)), m(host) { host.Attach(m); }
+  // Character and scan code of each key waiting in the buffer, oldest first.
+  std::vector<std::pair<int, int>> TakeAll() {
+    std::vector<std::pair<int, int>> keys;
+    while (auto key = m.keyboard.Take()) keys.emplace_back(key->character, key->scan);
+    return keys;
+  }
+  ScriptHost host;
+  Machine m;
+};
+
+TEST(ScriptHost, OneStepPerIdleMomentThenStatus3) {
+  ScriptedMachine run("key a b\nburst c left\nkey shift\n");
+  const std::vector<std::vector<std::pair<int, int>>> per_moment = {
+      {{'a', 0}}, {{'b', 0}}, {{'c', 0}, {0, scan::kLeft}}, {}};
+  for (const auto& expected : per_moment) {
+    run.host.Idle(std::nullopt);
+    EXPECT_EQ(run.TakeAll(), expected);
+  }
+  // The modifier counted as a press without filling the buffer.
+  EXPECT_EQ(run.m.keyboard.presses(), 5u);
+  try {
+    run.host.Idle(std::nullopt);
+    FAIL() << "the used-up script did not end the run";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), kScriptUsedUpStatus);
+  }
+}
+
+TEST(ScriptHost, EmptyPollAnswersEmptyAndTheKeyComesNext) {
+  ScriptedMachine run("key x\nkey up\n");
+  EXPECT_EQ(PollKey(run.m), "");
+  EXPECT_EQ(PollKey(run.m), "x");
+  EXPECT_EQ(PollKey(run.m), "");
+  EXPECT_EQ(PollKey(run.m), std::string("\0H", 2));
+  EXPECT_THROW(PollKey(run.m), ProgramEnd);
+}
+
+TEST(ScriptHost, VirtualTimeMovesOnlyByWaits) {
+  ScriptedMachine run("wait 2s\nkey a\nwait 18t\n");
+  EXPECT_EQ(run.host.NowUs(), 0);
+  run.host.Idle(std::nullopt);
+  EXPECT_EQ(run.host.NowUs(), 2'000'000);
+  run.host.Idle(std::nullopt);
+  EXPECT_EQ(run.host.NowUs(), 2'000'000);
+  run.host.Idle(std::nullopt);
+  EXPECT_EQ(run.host.NowUs(), 2'000'000 + std::llround(18 * kTickUs));
+  run.host.WaitUntil(5'000'000);
+  EXPECT_EQ(run.host.NowUs(), 5'000'000);
+  run.host.WaitUntil(1'000'000);  // never backwards
+  EXPECT_EQ(run.host.NowUs(), 5'000'000);
+}
+
+TEST(ScriptHost, UsedUpScriptLetsAPauseRunOutThenEnds) {
+  ScriptedMachine run("wait 100ms\n");
+  Pause(run.m, 1);  // the wait step, then the rest of the second runs out
+  EXPECT_EQ(run.host.NowUs(), std::llround(18 * kTickUs));
+  EXPECT_THROW(Pause(run.m, 1), ProgramEnd);
+}
+
+TEST(ScriptHost, KeyEndsAPauseAndStaysInTheBuffer) {
+  ScriptedMachine run("key q\n");
+  Pause(run.m, 1);
+  EXPECT_EQ(run.host.NowUs(), 0);
+  EXPECT_EQ(PollKey(run.m), "q");
+}
+
+TEST(ScriptHost, PauseWithoutDeadlineEndsWhenScriptIsUsedUp) {
+  ScriptedMachine run("");
+  try {
+    Pause(run.m, 0);
+    FAIL();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), kScriptUsedUpStatus);
+  }
+}
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "script_test_" + name; }
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A screen with distinct corner pixels and registers, so that a swapped or shifted layout shows.
+Vga SampleScreen() {
+  Vga vga;
+  vga.memory[0] = 1;
+  vga.memory[319] = 2;
+  vga.memory[63999] = 3;
+  vga.memory[64000] = 99;  // past the screen: in neither file
+  const std::vector<std::pair<int, std::array<uint8_t, 3>>> registers = {
+      {0, {1, 2, 3}}, {1, {63, 0, 32}}, {255, {10, 20, 30}}};
+  for (const auto& [index, colour] : registers) {
+    vga.OutPort(0x3C8, static_cast<uint8_t>(index));
+    for (uint8_t value : colour) vga.OutPort(0x3C9, value);
+  }
+  return vga;
+}
+
+TEST(ScreenFiles, DumpIsVideoBytesThenRegisters) {
+  const Vga vga = SampleScreen();
+  const std::string path = TempPath("dump.bin");
+  ASSERT_TRUE(WriteDump(vga, path));
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  ASSERT_EQ(bytes.size(), 64000u + 768u);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 64000, vga.memory.begin()));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 64000, bytes.begin() + 64006),
+            (std::vector<uint8_t>{1, 2, 3, 63, 0, 32}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 3, bytes.end()), (std::vector<uint8_t>{10, 20, 30}));
+}
+
+TEST(ScreenFiles, ShotHoldsIndexesAndScaledRegisters) {
+  const Vga vga = SampleScreen();
+  const std::string path = TempPath("shot.png");
+  ASSERT_TRUE(WriteShot(vga, path));
+  IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng(path, image, error)) << error;
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 200);
+  EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), vga.memory.begin()));
+  ASSERT_EQ(image.palette.size(), 256u);
+  EXPECT_EQ(image.palette[0], (std::array<uint8_t, 3>{4, 8, 12}));
+  EXPECT_EQ(image.palette[1], (std::array<uint8_t, 3>{255, 0, 130}));
+  EXPECT_EQ(image.palette[255], (std::array<uint8_t, 3>{40, 81, 121}));
+}
+
+TEST(ScreenFiles, UnwritableFileFails) {
+  const Vga vga;
+  EXPECT_FALSE(WriteDump(vga, TempPath("no/such/folder/dump.bin")));
+  EXPECT_FALSE(WriteShot(vga, TempPath("no/such/folder/shot.png")));
+}
+
+int RunWith(std::vector<std::string_view> args, std::string& errors) {
+  testing::internal::CaptureStderr();
+  const int status = RunHeadless(args);
+  errors = testing::internal::GetCapturedStderr();
+  return status;
+}
+
+TEST(RunHeadless, BadCommandLinesAndScriptsEndWithStatus2) {
+  const std::string bad_script = TempPath("bad_script");
+  std::ofstream(bad_script) << "key a\nwait 1s\nprses x\n";
+  const std::string missing_script = TempPath("missing");
+  const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> cases = {
+      {{"--headless"}, "usage: sprcut --headless --script FILE"},
+      {{"--headless", "--script"}, "usage:"},
+      {{"--headless", "--script", bad_script, "--fast"}, "usage:"},
+      {{"--headless", "--script", missing_script}, "cannot read the script"},
+      {{"--headless", "--script", bad_script}, "script:3: unknown step 'prses'"},
+  };
+  for (const auto& [args, message] : cases) {
+    std::string errors;
+    EXPECT_EQ(RunWith(args, errors), kBadScriptStatus) << args.back();
+    EXPECT_NE(errors.find(message), std::string::npos) << errors;
+  }
+}
+
+}  // namespace
