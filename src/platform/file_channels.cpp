@@ -25,7 +25,12 @@ int16_t WritingOpenCode(int dos_error) {
   }
 }
 
-// How the cutter reports a failed open of a file it only reads.
+void CheckName(std::string_view path) {
+  if (!dos::IsValidName(path)) throw Failure(kBadFileName);
+}
+
+}  // namespace
+
 int16_t ReadingOpenCode(int dos_error) {
   switch (dos_error) {
     case dos::kAccessDenied:
@@ -43,12 +48,6 @@ int16_t ReadingOpenCode(int dos_error) {
 int16_t TransferCode(int dos_error) {
   return IsDiskFault(dos_error) ? kDeviceIoError : kPathFileAccessError;
 }
-
-void CheckName(std::string_view path) {
-  if (!dos::IsValidName(path)) throw Failure(kBadFileName);
-}
-
-}  // namespace
 
 FileChannels::Channel& FileChannels::At(int channel) {
   if (channel < 1 || channel > kCount) throw Failure(kBadFileMode);

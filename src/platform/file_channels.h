@@ -9,6 +9,12 @@
 
 #include "platform/dos_files.h"
 
+// The cutter's codes for a DOS error of opening a file only to read it (53 for any failure not
+// otherwise named), and of a read or write (57 for a disk fault, 75 otherwise). Shared with
+// the loaders that open their files without a channel.
+int16_t ReadingOpenCode(int dos_error);
+int16_t TransferCode(int dos_error);
+
 // The cutter's numbered file channels 1 to 6, each holding one open file for the length of one
 // operation. Failures throw Failure with the cutter's codes (64 for a bad name, and the codes
 // that each kind of open maps the DOS errors to).

@@ -1,0 +1,21 @@
+#include <array>
+
+#include "cutter/screen.h"
+#include "formats/picture_files.h"
+#include "platform/error.h"
+
+void LoadPaletteFile(Machine& m, FileChannels& channels, int channel, std::string_view path) {
+  channels.OpenRecord(channel, path);
+  std::array<uint8_t, kPaletteBytes> record{};
+  try {
+    channels.Read(channel, record);
+  } catch (const Failure&) {
+    // A failed load leaves no file open; the read's code is the one reported.
+    if (channels.IsOpen(channel)) channels.Close(channel);
+    throw;
+  }
+  channels.Close(channel);
+  for (int i = 0; i < 256; ++i) {
+    SetPaletteEntry(m, i, record[3 * i], record[3 * i + 1], record[3 * i + 2]);
+  }
+}

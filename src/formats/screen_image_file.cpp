@@ -1,0 +1,25 @@
+#include <span>
+
+#include "formats/picture_files.h"
+#include "platform/dos_files.h"
+#include "platform/error.h"
+
+void LoadScreenImage(Machine& m, std::string_view path) {
+  if (!dos::IsValidName(path)) throw Failure(kBadFileName);
+  dos::File file;  // closed however the load ends
+  if (int error = file.Open(path, dos::Access::kRead)) throw Failure(ReadingOpenCode(error));
+
+  std::array<uint8_t, kScreenImageHeaderBytes> header{};
+  size_t done = 0;
+  if (int error = file.Read(header, done)) throw Failure(TransferCode(error));
+  if (done < header.size() || header[0] != kScreenImageFlag) throw Failure(kBadFileMode);
+
+  // A length word can never pass the end of the 64 KiB segment, which the memory spans.
+  size_t length = header[5] | (header[6] << 8);
+  static_assert(0xFFFF <= Vga::kSegmentBytes);
+  if (int error = file.Read(std::span(m.vga.memory).first(length), done)) {
+    throw Failure(TransferCode(error));
+  }
+  if (done < length) throw Failure(kBadFileMode);
+  if (int error = file.Close()) throw Failure(TransferCode(error));
+}
