@@ -2,18 +2,10 @@
 
 #include <cstdio>
 #include <string>
+#include <variant>
 
 #include "frontend/headless/screen_files.h"
 #include "platform/error.h"
-
-namespace {
-
-template <class... Handlers>
-struct Overload : Handlers... {
-  using Handlers::operator()...;
-};
-
-}  // namespace
 
 void ScriptHost::Idle(std::optional<int64_t> deadline_us) {
   if (next_step_ < steps_.size()) {
@@ -33,27 +25,27 @@ void ScriptHost::WaitUntil(int64_t time_us) {
 }
 
 void ScriptHost::Run(const Step& step) {
-  const auto write_failed = [&step](const std::string& path) {
+  bool written = true;
+  std::string path;
+  if (const auto* press = std::get_if<PressStep>(&step.action)) {
+    for (const ScriptKey& key : press->keys) {
+      if (key.modifier) {
+        machine_->keyboard.PressModifier();
+      } else {
+        machine_->keyboard.Press(key.press);
+      }
+    }
+  } else if (const auto* wait = std::get_if<WaitStep>(&step.action)) {
+    now_us_ += wait->duration_us;
+  } else if (const auto* shot = std::get_if<ShotStep>(&step.action)) {
+    path = shot->path;
+    written = WriteShot(machine_->vga, path);
+  } else if (const auto* dump = std::get_if<DumpStep>(&step.action)) {
+    path = dump->path;
+    written = WriteDump(machine_->vga, path);
+  }
+  if (!written) {
     std::fprintf(stderr, "script:%d: cannot write %s\n", step.line, path.c_str());
     throw ProgramEnd(kBadScriptStatus);
-  };
-  std::visit(Overload{
-                 [this](const PressStep& press) {
-                   for (const ScriptKey& key : press.keys) {
-                     if (key.modifier) {
-                       machine_->keyboard.PressModifier();
-                     } else {
-                       machine_->keyboard.Press(key.press);
-                     }
-                   }
-                 },
-                 [this](const WaitStep& wait) { now_us_ += wait.duration_us; },
-                 [&](const ShotStep& shot) {
-                   if (!WriteShot(machine_->vga, shot.path)) write_failed(shot.path);
-                 },
-                 [&](const DumpStep& dump) {
-                   if (!WriteDump(machine_->vga, dump.path)) write_failed(dump.path);
-                 },
-             },
-             step.action);
+  }
 }
