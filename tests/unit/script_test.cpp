@@ -68,18 +68,18 @@ TEST(ScriptParser, CommentsBlankLinesIndentAndCrLf) {
       "\tkey #\r\n"
       "type a # b  \r\n"
       "wait 0t");
-  ASSERT_EQ(steps.size(), 8u);
+  ASSERT_EQ(steps.size(), 9u);
   EXPECT_EQ(steps[0].line, 4);
   EXPECT_EQ(steps[0].action, decltype(Step::action)(Press({Char('#')})));
   // The text of `type` is the rest of the line, trailing blanks and '#' included.
   std::string typed;
-  for (size_t i = 1; i < 7; ++i) {
+  for (size_t i = 1; i < 8; ++i) {
     EXPECT_EQ(steps[i].line, 5);
     typed += static_cast<char>(std::get<PressStep>(steps[i].action).keys.at(0).press.character);
   }
-  EXPECT_EQ(typed, "a # b ");
-  EXPECT_EQ(steps[7].line, 6);
-  EXPECT_EQ(steps[7].action, decltype(Step::action)(WaitStep{0}));
+  EXPECT_EQ(typed, "a # b  ");
+  EXPECT_EQ(steps[8].line, 6);
+  EXPECT_EQ(steps[8].action, decltype(Step::action)(WaitStep{0}));
 }
 
 TEST(ScriptParser, KeyNames) {
