@@ -1,0 +1,223 @@
+#include "cutter/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cutter/screen.h"
+#include "fake_host.h"
+
+namespace {
+
+// Keys without a character code, each as one character of a key sequence below.
+const std::string kLeft = "\x01";
+const std::string kRight = "\x02";
+const std::string kUp = "\x03";
+const std::string kDown = "\x04";
+const std::string kF1 = "\x05";
+const std::string kBackspace = "\b";
+const std::string kEnter = "\r";
+
+FakeKey KeyFor(char c) {
+  switch (c) {
+    case '\x01':
+      return FakeKey::Scan(scan::kLeft);
+    case '\x02':
+      return FakeKey::Scan(scan::kRight);
+    case '\x03':
+      return FakeKey::Scan(scan::kUp);
+    case '\x04':
+      return FakeKey::Scan(scan::kDown);
+    case '\x05':
+      return FakeKey::Scan(scan::kF1);
+    default:
+      return FakeKey::Char(c);
+  }
+}
+
+struct Rig {
+  Rig() {
+    host.machine = &m;
+    SetGraphicsMode(m);
+  }
+  // One key per idle moment, as a user types.
+  void Press(const std::string& keys) {
+    for (char c : keys) host.groups.push_back({{KeyFor(c)}, nullptr});
+  }
+  std::string Edit(int length, int character_class = 1, std::string_view start = "") {
+    Locate(m, 10, 15);
+    return EditLine(s, length, character_class, start);
+  }
+  std::vector<int> ToneFrequencies() const {
+    std::vector<int> frequencies;
+    for (const Tone& tone : host.tones) frequencies.push_back(tone.frequency);
+    return frequencies;
+  }
+
+  FakeHost host;
+  Machine m{host};
+  CutterState s{m};
+};
+
+// A screen drawn the plain way, to compare the editor's drawing with.
+struct ReferenceScreen {
+  ReferenceScreen() { SetGraphicsMode(m); }
+  void Print(int row, int column, int colour, std::string_view text) {
+    SetTextColour(m, colour);
+    Locate(m, row, column);
+    PrintText(m, text, false);
+  }
+  FakeHost host;
+  Machine m{host};
+};
+
+void ExpectSameScreen(const Machine& actual, const Machine& expected) {
+  for (int offset = 0; offset < Vga::kScreenBytes; ++offset) {
+    if (actual.vga.memory[offset] != expected.vga.memory[offset]) {
+      ADD_FAILURE() << "first differing pixel (" << offset % Vga::kWidth << ", "
+                    << offset / Vga::kWidth << "): " << int{actual.vga.memory[offset]}
+                    << " instead of " << int{expected.vga.memory[offset]};
+      return;
+    }
+  }
+}
+
+const int kAccept = 200;
+const int kRefuse = 100;
+
+struct TypingCase {
+  const char* what;
+  int length;
+  int character_class;
+  std::string start;
+  std::string keys;
+  std::string result;
+  std::vector<int> tones;
+};
+
+class EditLineTyping : public testing::TestWithParam<TypingCase> {};
+
+TEST_P(EditLineTyping, ReturnsTheWholeFieldOnEnter) {
+  const TypingCase& c = GetParam();
+  Rig rig;
+  rig.Press(c.keys);
+  EXPECT_EQ(rig.Edit(c.length, c.character_class, c.start), c.result);
+  EXPECT_EQ(rig.ToneFrequencies(), c.tones);
+  EXPECT_EQ(rig.s.name_accepted, 1);
+  EXPECT_EQ(rig.s.menu_mode, 1);
+}
+
+const std::vector<int> Accepts(int count) { return std::vector<int>(count, kAccept); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditLineTyping,
+    testing::Values(
+        TypingCase{"lower case is stored upper case", 13, 1, "", "nave.spr" + kEnter,
+                   "NAVE.SPR     ", Accepts(8)},
+        TypingCase{"the last position takes no character", 13, 1, "", "abcdefghijklm" + kEnter,
+                   "ABCDEFGHIJKL ", Accepts(12)},
+        TypingCase{"answer field takes one letter", 2, 1, "", "sn" + kEnter, "S ", Accepts(1)},
+        TypingCase{"nothing typed", 13, 1, "", kEnter, std::string(13, ' '), {}},
+        TypingCase{"typing overwrites after Left", 13, 1, "", "abc" + kLeft + kLeft + "xy" + kEnter,
+                   "AXY          ", Accepts(5)},
+        TypingCase{"Backspace removes the character before", 13, 1, "",
+                   "abc" + kBackspace + "z" + kEnter, "ABZ          ", Accepts(4)},
+        TypingCase{"Backspace closes up the rest", 13, 1, "",
+                   "abc" + kLeft + kLeft + kBackspace + "z" + kEnter, "ZC           ", Accepts(4)},
+        TypingCase{"Left and Backspace refused at the start",
+                   13,
+                   1,
+                   "",
+                   kBackspace + kLeft + "a" + kEnter,
+                   "A            ",
+                   {kRefuse, kRefuse, kAccept}},
+        TypingCase{"Right reaches the last position and is refused there",
+                   13,
+                   1,
+                   "",
+                   std::string(13, kRight[0]) + "a" + kLeft + "x" + kEnter,
+                   "           X ",
+                   {kRefuse, kAccept}},
+        TypingCase{"other keys are ignored in silence", 13, 1, "",
+                   "*_" + kF1 + kUp + kDown + "\t" + "a" + kEnter, "A            ", Accepts(1)},
+        TypingCase{"a class other than 1 takes only -./0-9", 13, 0, "", "ab 1-./9" + kEnter,
+                   "1-./9        ", Accepts(5)},
+        TypingCase{"a short starting text is padded, the position is 1", 5, 1, "AB", "x" + kEnter,
+                   "XB   ", Accepts(1)},
+        TypingCase{"a long starting text is cut", 5, 1, "ABCDEFG", kEnter, "ABCDE", {}}),
+    [](const testing::TestParamInfo<TypingCase>& info) { return std::to_string(info.index); });
+
+TEST(EditLine, TonesHaveTheirLengths) {
+  Rig rig;
+  rig.Press("a" + kLeft + kLeft + kEnter);
+  rig.Edit(13);
+  ASSERT_EQ(rig.host.tones.size(), 2u);
+  EXPECT_EQ(rig.host.tones[0].units, 4);   // 0.2 tick
+  EXPECT_EQ(rig.host.tones[1].units, 44);  // 2 ticks
+}
+
+struct CommaCase {
+  int mode_before;
+  int flag_before;
+  int mode_after;
+  int flag_after;
+};
+
+class EditLineComma : public testing::TestWithParam<CommaCase> {};
+
+TEST_P(EditLineComma, SwitchesTheMenuModeAndLeavesTheTypedText) {
+  const CommaCase& c = GetParam();
+  Rig rig;
+  rig.s.menu_mode = c.mode_before;
+  rig.s.name_accepted = c.flag_before;
+  rig.Press("ab,");
+  EXPECT_EQ(rig.Edit(13), "");
+  EXPECT_EQ(rig.s.menu_mode, c.mode_after);
+  EXPECT_EQ(rig.s.name_accepted, c.flag_after);
+
+  ReferenceScreen expected;
+  expected.Print(10, 15, 15, "AB");
+  ExpectSameScreen(rig.m, expected.m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EditLineComma,
+                         testing::Values(CommaCase{1, 0, 2, 0}, CommaCase{1, 1, 2, 1},
+                                         CommaCase{2, 1, 1, 0}));
+
+TEST(EditLine, EscapeEndsTheProgram) {
+  Rig rig;
+  rig.Press("ab\x1b");
+  try {
+    rig.Edit(2);
+    FAIL() << "EditLine returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), 0);
+  }
+}
+
+TEST(EditLine, DrawsTheFieldWithItsMarkAndLeavesTheCursorBelow) {
+  Rig rig;
+  DrawLine(rig.m, 0, 0, 319, 199, 7, Shape::kFilled);
+  SetTextColour(rig.m, 138);
+  rig.Press("ab");
+  // While the editor waits for the third key, the mark stands in the cell of position 3.
+  rig.host.AtIdle([&] {
+    ReferenceScreen expected;
+    DrawLine(expected.m, 0, 0, 319, 199, 7, Shape::kFilled);
+    expected.Print(10, 15, 138, "AB" + std::string(11, ' '));
+    expected.Print(10, 17, 138, "\xDC");
+    ExpectSameScreen(rig.m, expected.m);
+  });
+  rig.Press(kEnter);
+  rig.Edit(13);
+
+  ReferenceScreen expected;
+  DrawLine(expected.m, 0, 0, 319, 199, 7, Shape::kFilled);
+  expected.Print(10, 15, 138, "AB" + std::string(11, ' '));
+  ExpectSameScreen(rig.m, expected.m);
+  EXPECT_EQ(TextRow(rig.m), 11);
+  EXPECT_EQ(TextColumn(rig.m), 1);
+}
+
+}  // namespace
