@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/vga.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// What the screen shows: the pixels and colour registers in the graphics mode; the text mode
+// shows black.
+struct ScreenFrame {
+  bool graphics = false;
+  std::array<uint8_t, Vga::kScreenBytes> pixels{};
+  std::array<std::array<uint8_t, 3>, 256> registers{};
+
+  bool Shows(const Vga& vga) const;
+  void Take(const Vga& vga);
+};
+
+struct DisplayOptions {
+  int scale = 3;
+  bool fullscreen = false;
+  bool aspect = false;  // pixels 1.2 times taller than wide, the 4:3 picture of a monitor
+};
+
+// The window that shows the screen, scaled by a whole number and centred on black.
+class Display {
+ public:
+  // Opens the window; nullptr with the reason in `error` when that fails.
+  static std::unique_ptr<Display> Open(const DisplayOptions& options, std::string& error);
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+  ~Display();
+
+  void Show(const ScreenFrame& frame);
+  // Presents the last frame again, after the window was uncovered or changed size.
+  void Refresh();
+  void ToggleFullscreen();
+
+ private:
+  Display(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, bool aspect)
+      : window_(window), renderer_(renderer), texture_(texture), aspect_(aspect) {}
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  bool aspect_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/sdl/square_wave.h"
+#include "platform/speaker.h"
+
+// The PC speaker on the host's audio device. Tones are queued as samples at the times the
+// machine gives them, so the device plays them with the machine's timing; without an audio
+// device, or when muted, it stays silent and every call does nothing.
+class SpeakerAudio {
+ public:
+  explicit SpeakerAudio(bool muted);
+  SpeakerAudio(const SpeakerAudio&) = delete;
+  SpeakerAudio& operator=(const SpeakerAudio&) = delete;
+  ~SpeakerAudio();
+
+  bool is_open() const { return device_ != 0; }
+  // `now_us` is the host time of the call, on the clock that the tone's times use.
+  void Play(const Tone& tone, int64_t now_us);
+  void Silence();
+
+ private:
+  int64_t SamplesIn(int64_t duration_us) const;
+
+  uint32_t device_ = 0;
+  int sample_rate_ = 0;
+  SquareWave wave_{1, 0};
+};

@@ -1,0 +1,96 @@
+#define SDL_MAIN_HANDLED
+#include "frontend/sdl/window_host.h"
+
+#include <SDL.h>
+
+#include "platform/error.h"
+
+WindowHost::WindowHost(Display& display, SpeakerAudio& audio, std::ostream* frame_log)
+    : display_(display), audio_(audio), frame_log_(frame_log) {}
+
+int64_t WindowHost::NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
+}
+
+void WindowHost::Idle(std::optional<int64_t> deadline_us) {
+  const Vga& vga = machine_->vga;
+  if (!last_idle_.Shows(vga)) {
+    // The program is still drawing between its polls: let it reach the next one.
+    last_idle_.Take(vga);
+    HandlePendingEvents();
+    return;
+  }
+  if (!shown_.Shows(vga)) {
+    shown_.Take(vga);
+    display_.Show(shown_);
+    Log("frame");
+  }
+  WaitForEvents(deadline_us, true);
+}
+
+void WindowHost::WaitUntil(int64_t time_us) { WaitForEvents(time_us, false); }
+
+void WindowHost::SoundTone(const Tone& tone) { audio_.Play(tone, NowUs()); }
+
+void WindowHost::SoundSilence() { audio_.Silence(); }
+
+void WindowHost::WaitForEvents(std::optional<int64_t> until_us, bool until_key) {
+  const uint64_t presses = machine_->keyboard.presses();
+  for (;;) {
+    SDL_Event event;
+    bool got_event;
+    if (until_us) {
+      const int64_t left_us = *until_us - NowUs();
+      if (left_us <= 0) return;
+      got_event = SDL_WaitEventTimeout(&event, static_cast<int>((left_us + 999) / 1000)) != 0;
+    } else {
+      got_event = SDL_WaitEvent(&event) != 0;
+    }
+    if (got_event) {
+      Handle(event);
+      HandlePendingEvents();
+    }
+    if (until_key && machine_->keyboard.presses() != presses) return;
+  }
+}
+
+void WindowHost::HandlePendingEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void WindowHost::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // Closing the window ends the program as leaving it does.
+      throw ProgramEnd(0);
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        display_.Refresh();
+      }
+      break;
+    case SDL_KEYDOWN:
+      Log("key");
+      if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+        if (!event.key.repeat) display_.ToggleFullscreen();
+        break;
+      }
+      keys_.KeyDown(event.key, machine_->keyboard);
+      break;
+    case SDL_TEXTINPUT:
+      keys_.TextInput(event.text.text, machine_->keyboard);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::Log(const char* what) {
+  if (frame_log_ == nullptr) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  *frame_log_ << what << ' ' << std::chrono::duration_cast<std::chrono::microseconds>(now).count()
+              << std::endl;
+}

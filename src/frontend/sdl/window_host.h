@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+
+#include "frontend/sdl/display.h"
+#include "frontend/sdl/key_mapping.h"
+#include "frontend/sdl/speaker_audio.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+union SDL_Event;
+
+// The machine's host in a window: real time, the real keyboard, the speaker on the audio
+// device. A frame is shown only at an idle moment that finds the screen as the idle moment
+// before it did, so what the user sees is the program's resting picture (the editor's cursor
+// mark drawn, the workspace's frame complete), never a picture half-way through a redraw.
+class WindowHost : public Host {
+ public:
+  // `frame_log`, when given, gets a line "key <us>" for each key event taken and "frame <us>"
+  // for each frame shown, in microseconds of the system clock.
+  WindowHost(Display& display, SpeakerAudio& audio, std::ostream* frame_log);
+  void Attach(Machine& machine) { machine_ = &machine; }
+
+  int64_t NowUs() override;
+  void Idle(std::optional<int64_t> deadline_us) override;
+  void WaitUntil(int64_t time_us) override;
+  void SoundTone(const Tone& tone) override;
+  void SoundSilence() override;
+
+ private:
+  // Handles the events that come until `until_us` (or forever), returning early when
+  // `until_key` and a key has been pressed.
+  void WaitForEvents(std::optional<int64_t> until_us, bool until_key);
+  void HandlePendingEvents();
+  void Handle(const SDL_Event& event);
+  void Log(const char* what);
+
+  Machine* machine_ = nullptr;
+  Display& display_;
+  SpeakerAudio& audio_;
+  std::ostream* frame_log_;
+  KeyMapping keys_;
+  ScreenFrame last_idle_;
+  ScreenFrame shown_;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};

@@ -1,0 +1,55 @@
+#include "frontend/sdl/window_options.h"
+
+#include <charconv>
+
+namespace {
+// Beyond this the window is larger than any screen.
+constexpr int kMaxScale = 16;
+}  // namespace
+
+const char kWindowUsage[] =
+    "usage: sprcut [--scale N] [--fullscreen] [--aspect] [--mute] [--trace FILE] "
+    "[--frame-log FILE]\n"
+    "       sprcut --headless --script FILE [--trace FILE]\n"
+    "  --scale N         window size in whole multiples of 320 x 200 (1 to 16, default 3)\n"
+    "  --fullscreen      start in full screen (Alt+Enter switches)\n"
+    "  --aspect          show the 4:3 picture of a monitor of the time\n"
+    "  --mute            no sound\n"
+    "  --trace FILE      append the tones and commands of the run to FILE\n"
+    "  --frame-log FILE  append the time of each key event and each frame shown to FILE\n";
+
+std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string_view> args,
+                                                std::string& error) {
+  WindowOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (arg == "--fullscreen") {
+      options.display.fullscreen = true;
+    } else if (arg == "--aspect") {
+      options.display.aspect = true;
+    } else if (arg == "--mute") {
+      options.mute = true;
+    } else if (arg == "--scale" && has_value) {
+      const std::string_view value = args[++i];
+      int scale = 0;
+      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), scale);
+      if (failure != std::errc() || end != value.data() + value.size() || scale < 1 ||
+          scale > kMaxScale) {
+        error = "bad scale '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+      options.display.scale = scale;
+    } else if (arg == "--trace" && has_value) {
+      options.trace_path = args[++i];
+    } else if (arg == "--frame-log" && has_value) {
+      options.frame_log_path = args[++i];
+    } else {
+      const bool takes_value = arg == "--scale" || arg == "--trace" || arg == "--frame-log";
+      error = takes_value ? "option '" + std::string(arg) + "' needs a value"
+                          : "unknown option '" + std::string(arg) + "'";
+      return std::nullopt;
+    }
+  }
+  return options;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "frontend/sdl/display.h"
+
+struct WindowOptions {
+  DisplayOptions display;
+  bool mute = false;
+  std::string trace_path;
+  std::string frame_log_path;
+};
+
+// The options of a window run; nullopt, with the offending argument in `error`, for an unknown
+// option or a bad value.
+std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string_view> args,
+                                                std::string& error);
+
+// The usage message of a window run.
+extern const char kWindowUsage[];
