@@ -1,5 +1,6 @@
 #include "installation.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "formats/sprite_file.h"
 #include "painter.h"
 #include "picture.h"
 
@@ -16,6 +18,9 @@ namespace {
 
 // The cutter reads its icon into elements 0 to 1300, so the file holds at least that many.
 constexpr int kIconLastIndex = 1300;
+// The panel pastes the icon at (63,151), left of the dividers at x = 112 and within its frame.
+constexpr int kIconMaxWidth = 49;
+constexpr int kIconMaxHeight = 44;
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -35,10 +40,6 @@ Picture Draw(const std::vector<std::string_view>& assets) {
   return picture;
 }
 
-std::string NumberText(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
-}
-
 // The icon as a sprite file: the last index, a line end, then the elements of its image block
 // (width in bits, height, two pixels to an element, low byte first), padded with zeros.
 std::string IconFileText() {
@@ -46,16 +47,19 @@ std::string IconFileText() {
   Painter painter(scratch);
   painter.Run(AssetText("icono.txt"), "icono.txt");
   const PixelMap& icon = painter.Map("icon");
-  std::vector<int> elements(kIconLastIndex + 1, 0);
-  elements[0] = icon.width * 8;
-  elements[1] = icon.height;
-  for (int i = 0; i < icon.width * icon.height; ++i) {
-    const int colour = std::max(icon.pixels[i], 0);
-    elements[2 + i / 2] |= i % 2 == 0 ? colour : colour << 8;
+  if (icon.width > kIconMaxWidth || icon.height > kIconMaxHeight)
+    throw std::runtime_error("the icon does not fit beside the preview");
+  std::vector<int16_t> elements(kIconLastIndex + 1, 0);
+  elements[0] = static_cast<int16_t>(icon.width * 8);
+  elements[1] = static_cast<int16_t>(icon.height);
+  // Two pixels to an element, the first in the low byte; clear pixels show the panel's black.
+  const int count = icon.width * icon.height;
+  for (int i = 0; i < count; i += 2) {
+    const int first = std::max(icon.pixels[i], 0);
+    const int second = i + 1 < count ? std::max(icon.pixels[i + 1], 0) : 0;
+    elements[2 + i / 2] = static_cast<int16_t>(first | second << 8);
   }
-  std::string text = NumberText(kIconLastIndex) + "\r\n";
-  for (const int element : elements) text += NumberText(static_cast<int16_t>(element));
-  return text;
+  return SpriteFileText(kIconLastIndex, elements);
 }
 
 }  // namespace

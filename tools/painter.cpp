@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "cutter/screen.h"
+#include "platform/host.h"
+#include "platform/machine.h"
 
 namespace {
 
 // 4 x 4 ordered dither thresholds, 0 to 15: shades between two registers blend without banding.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// The index of a shade t (0 to 1) on the registers first..last at pixel (x, y), dithered.
+// The index of a shade t (0 to 1) on the registers first..last at pixel (x, y), dithered. The
+// registers may run either way, so a reversed range gives the inverted shading (a crater).
 int Shade(double t, int first, int last, int x, int y) {
+  if (last < first) return Shade(1.0 - t, last, first, x, y);
   const int steps = last - first;
   const double position = std::clamp(t, 0.0, 1.0) * steps;
   const double threshold = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
@@ -27,6 +34,34 @@ std::vector<int> ReadNumbers(std::istringstream& in, int count) {
   }
   return numbers;
 }
+
+// The quoted rest of a text line, with "\xNN" turned into the byte NN.
+std::string ReadQuoted(std::istringstream& in) {
+  std::string rest;
+  std::getline(in, rest);
+  const auto open = rest.find('"');
+  const auto close = rest.rfind('"');
+  if (open == std::string::npos || close == open) throw std::runtime_error("expected quoted text");
+  const std::string quoted = rest.substr(open + 1, close - open - 1);
+  std::string text;
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '\\' && i + 3 < quoted.size() && quoted[i + 1] == 'x') {
+      text += static_cast<char>(std::stoi(quoted.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      text += quoted[i];
+    }
+  }
+  return text;
+}
+
+// The machine that prints text needs a host; nothing it does here waits or reads keys.
+class QuietHost : public Host {
+ public:
+  int64_t NowUs() override { return 0; }
+  void Idle(std::optional<int64_t>) override {}
+  void WaitUntil(int64_t) override {}
+};
 
 class Drawing {
  public:
@@ -136,6 +171,19 @@ class Drawing {
         if (map.At(x, y) != PixelMap::kClear) picture_.Plot(left + x, top + y, map.At(x, y));
   }
 
+  // Text as the cutter prints it: the program's own font, glyph pixels in the colour and the
+  // rest of each cell in colour 0.
+  void Text(int row, int column, int colour, const std::string& text) {
+    QuietHost host;
+    Machine machine(host);
+    SetGraphicsMode(machine);
+    std::copy(picture_.pixels.begin(), picture_.pixels.end(), machine.vga.memory.begin());
+    SetTextColour(machine, colour);
+    Locate(machine, row, column);
+    PrintText(machine, text, false);
+    std::copy_n(machine.vga.memory.begin(), picture_.pixels.size(), picture_.pixels.begin());
+  }
+
   void Slot(int row, int column, int length, int light, int dark) {
     const int x1 = 8 * (column - 1), y1 = 8 * (row - 1);
     const int x2 = x1 + 8 * length - 1, y2 = y1 + 7;
@@ -222,6 +270,9 @@ void Painter::RunLine(const std::string& line) {
   } else if (command == "slot") {
     const auto n = ReadNumbers(in, 5);
     drawing.Slot(n[0], n[1], n[2], n[3], n[4]);
+  } else if (command == "text") {
+    const auto n = ReadNumbers(in, 3);
+    drawing.Text(n[0], n[1], n[2], ReadQuoted(in));
   } else {
     throw std::runtime_error("unknown command " + command);
   }
