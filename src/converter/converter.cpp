@@ -1,1 +1,159 @@
-// converter
+#include "converter/converter.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/picture_files.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Programa para Traducir ficheros SCI A BASIC\r\n"
+    "------- sprcut project 2026 -------\r\n"
+    "Lo siento tiene que escribir el nombre del fichero origen\r\n"
+    "PIXRA <Fich.Origen>\r\n";
+
+constexpr size_t kLongestName = 79;
+constexpr size_t kBufferBytes = 64000;
+constexpr int kShortRead = 100;
+constexpr int kShortWrite = 101;
+constexpr int kDiskFaultBase = 150;
+
+// Where the conversion stopped; each step that can fail has its own location code.
+enum class Step {
+  kUsage,
+  kOpenSource,
+  kCreatePalette,
+  kCreateScreenImage,
+  kSeekSource,
+  kReadPalette,
+  kWritePalette,
+  kWriteHeader,
+  kReadPixels,
+  kWritePixels,
+  kCloseSource,
+  kClosePalette,
+  kCloseScreenImage,
+};
+
+struct Stop {
+  Step step;
+  int number;
+};
+
+// A DOS error as the converter numbers it: disk faults become 150 + the fault code.
+int ErrorNumber(int dos_error) {
+  if (dos_error >= dos::kFaultBase) return kDiskFaultBase + (dos_error - dos::kFaultBase);
+  return dos_error;
+}
+
+void Check(int dos_error, Step step) {
+  if (dos_error != dos::kOk) throw Stop{step, ErrorNumber(dos_error)};
+}
+
+// The first run of characters above 32; blanks and control characters separate runs.
+std::string_view FirstParameter(std::string_view command_line) {
+  auto is_part = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  auto begin = std::find_if(command_line.begin(), command_line.end(), is_part);
+  auto end = std::find_if_not(begin, command_line.end(), is_part);
+  return command_line.substr(begin - command_line.begin(), end - begin);
+}
+
+// The parameter with its last three characters overwritten.
+std::string DerivedName(std::string_view parameter, std::string_view ending) {
+  std::string name(parameter);
+  name.replace(name.size() - ending.size(), ending.size(), ending);
+  return name;
+}
+
+// The name as the system is given it.
+std::string SystemName(std::string_view name) { return std::string(name.substr(0, kLongestName)); }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+// Creates an output file, but never over the source: a name that already ends in the output's
+// letters, or one cut short before them, would otherwise empty the picture being converted.
+void CreateOutput(dos::File& file, const std::string& name, const std::string& source, Step step) {
+  if (SameName(name, source)) throw Stop{step, dos::kAccessDenied};
+  Check(file.Create(name), step);
+}
+
+void ReadFull(dos::File& file, std::span<uint8_t> buffer, Step step) {
+  size_t done = 0;
+  Check(file.Read(buffer, done), step);
+  if (done < buffer.size()) throw Stop{step, kShortRead};
+}
+
+void WriteFull(dos::File& file, std::span<const uint8_t> data, Step step) {
+  size_t done = 0;
+  Check(file.Write(data, done), step);
+  if (done < data.size()) throw Stop{step, kShortWrite};
+}
+
+void WriteUsage(std::FILE* out) {
+  size_t start = 0;
+  while (start < kUsage.size()) {
+    size_t end = kUsage.find('\n', start) + 1;
+    std::string_view line = kUsage.substr(start, end - start);
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
+      throw Stop{Step::kUsage, kShortWrite};
+    }
+    start = end;
+  }
+}
+
+void Convert(std::string_view parameter) {
+  std::string source = SystemName(parameter);
+  std::string palette_name = SystemName(DerivedName(parameter, "PAL"));
+  std::string screen_name = SystemName(DerivedName(parameter, "DAT"));
+  std::vector<uint8_t> buffer(kBufferBytes);
+  std::span<uint8_t> transfer(buffer);
+
+  dos::File source_file;
+  dos::File palette_file;
+  dos::File screen_file;
+  // The source is never written, but one that may not be written is refused.
+  Check(source_file.Open(source, dos::Access::kReadWrite), Step::kOpenSource);
+  CreateOutput(palette_file, palette_name, source, Step::kCreatePalette);
+  CreateOutput(screen_file, screen_name, source, Step::kCreateScreenImage);
+  Check(source_file.Seek(kSciPaletteOffset), Step::kSeekSource);
+  ReadFull(source_file, transfer.first(kPaletteBytes), Step::kReadPalette);
+  WriteFull(palette_file, transfer.first(kPaletteBytes), Step::kWritePalette);
+  std::copy(kScreenImageHeader.begin(), kScreenImageHeader.end(), buffer.begin());
+  WriteFull(screen_file, transfer.first(kScreenImageHeaderBytes), Step::kWriteHeader);
+  ReadFull(source_file, transfer, Step::kReadPixels);
+  WriteFull(screen_file, transfer, Step::kWritePixels);
+  Check(source_file.Close(), Step::kCloseSource);
+  Check(palette_file.Close(), Step::kClosePalette);
+  Check(screen_file.Close(), Step::kCloseScreenImage);
+}
+
+}  // namespace
+
+int RunConverter(std::string_view command_line, std::FILE* out) {
+  std::string_view parameter = FirstParameter(command_line);
+  try {
+    // The names are made by overwriting three characters, so a shorter parameter is no name.
+    if (parameter.size() < 3) {
+      WriteUsage(out);
+    } else {
+      Convert(parameter);
+    }
+  } catch (const Stop& stop) {
+    std::fprintf(out, "Runtime error %03d at 0000:%04X.\r\n", stop.number,
+                 static_cast<unsigned>(stop.step) * 0x10 + 0x2A);
+    std::fflush(out);
+    return stop.number;
+  }
+  return 0;
+}

@@ -1,1 +1,29 @@
-int main() { return 0; }
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "converter/converter.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+// An interruption ends the converter at once, with no message.
+void OnInterrupt(int) { _exit(255); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGINT, OnInterrupt);
+  if (!dos::InjectFaultFromEnvironment()) {
+    std::fputs("pixra: SPRCUT_DOS_FAULT must be op:nth:errno-name\n", stderr);
+    return 2;
+  }
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
+  return RunConverter(command_line, stdout);
+}
