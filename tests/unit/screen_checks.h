@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "platform/font.h"
+#include "platform/machine.h"
+
+// Whether the text cell at `row`, `column` shows `code` as the text services draw it: the glyph's
+// pixels in `colour`, every other pixel of the cell colour 0. Names the first differing pixel.
+inline testing::AssertionResult CellShows(const Machine& m, int row, int column, uint8_t code,
+                                          uint8_t colour) {
+  const auto& glyph = Glyph(code);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      int px = (column - 1) * 8 + x;
+      int py = (row - 1) * 8 + y;
+      int expected = (glyph[y] & (0x80 >> x)) ? colour : 0;
+      int actual = m.vga.memory[py * Vga::kWidth + px];
+      if (actual != expected) {
+        return testing::AssertionFailure()
+               << "cell " << row << "," << column << " pixel (" << px << "," << py << ") is "
+               << actual << ", expected " << expected << " for code " << int{code};
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// Whether `text` is shown from `row`, `column` on, one character a cell.
+inline testing::AssertionResult TextShows(const Machine& m, int row, int column,
+                                          std::string_view text, uint8_t colour) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto result =
+        CellShows(m, row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]), colour);
+    if (!result) return result << " (character " << i << " of \"" << text << "\")";
+  }
+  return testing::AssertionSuccess();
+}
