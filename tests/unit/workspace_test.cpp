@@ -1,0 +1,492 @@
+#include "cutter/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "cutter/screen.h"
+#include "cutter/sprite_panel.h"
+#include "fake_host.h"
+#include "formats/sprite_file.h"
+#include "platform/font.h"
+#include "temp_folder.h"
+
+namespace {
+
+const FakeKey kUp = FakeKey::Scan(scan::kUp);
+const FakeKey kDown = FakeKey::Scan(scan::kDown);
+const FakeKey kLeft = FakeKey::Scan(scan::kLeft);
+const FakeKey kRight = FakeKey::Scan(scan::kRight);
+const FakeKey kEscape = FakeKey::Char('\x1B');
+
+uint8_t PictureColour(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13); }
+
+struct Rig {
+  Rig() {
+    host.machine = &m;
+    SetGraphicsMode(m);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) m.vga.memory[y * 320 + x] = PictureColour(x, y);
+    }
+    // A 3 x 2 icon of the colours 1 to 6.
+    s.icon[0] = 24;
+    s.icon[1] = 2;
+    s.icon[2] = 1 + 2 * 256;
+    s.icon[3] = 3 + 4 * 256;
+    s.icon[4] = 5 + 6 * 256;
+    s.folders.sprites = folder.path().string() + "/";
+    EnterWorkspace(w);
+  }
+
+  // One pass with `keys` waiting in the buffer; idle moments deliver nothing.
+  void Pass(std::initializer_list<FakeKey> keys = {}) {
+    for (const FakeKey& key : keys) m.keyboard.Press(key.press);
+    for (int i = 0; i < 8; ++i) host.Nothing();
+    RunPass(w);
+    host.groups.clear();
+  }
+
+  uint8_t At(int x, int y) const { return m.vga.memory[y * 320 + x]; }
+
+  TempFolder folder;
+  FakeHost host;
+  Machine m{host};
+  CutterState s{m};
+  Workspace w{s};
+};
+
+testing::AssertionResult ShowsText(const Machine& m, int row, int column, int colour,
+                                   std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto& glyph = Glyph(static_cast<uint8_t>(text[i]));
+    const int left = 8 * (column - 1 + static_cast<int>(i));
+    const int top = 8 * (row - 1);
+    for (int dy = 0; dy < 8; ++dy) {
+      for (int dx = 0; dx < 8; ++dx) {
+        const int expected = (glyph[dy] >> (7 - dx)) & 1 ? colour : 0;
+        const int shown = m.vga.memory[(top + dy) * 320 + left + dx];
+        if (shown != expected) {
+          return testing::AssertionFailure()
+                 << "row " << row << " column " << column + i << ": pixel (" << left + dx << ", "
+                 << top + dy << ") is " << shown << ", not " << expected;
+        }
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+bool OnOutline(int x, int y, int frame_x, int frame_y) {
+  const int left = frame_x + 7, top = frame_y + 6, right = frame_x + 58, bottom = frame_y + 47;
+  const bool in_columns = x >= left && x <= right;
+  const bool in_rows = y >= top && y <= bottom;
+  return (in_rows && (x == left || x == right)) || (in_columns && (y == top || y == bottom));
+}
+
+// Everything above the panel is the picture, except the outline where the frame stands now.
+testing::AssertionResult ShowsPictureWithFrame(const Rig& rig) {
+  for (int y = 0; y < 143; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int expected =
+          OnOutline(x, y, rig.w.x, rig.w.y) ? rig.w.frame_colour : PictureColour(x, y);
+      if (rig.At(x, y) != expected) {
+        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                           << int{rig.At(x, y)} << ", not " << expected;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult MessageAreaIsClear(const Rig& rig) {
+  for (int y = 145; y <= 194; ++y) {
+    for (int x = 56; x <= 316; ++x) {
+      if (rig.At(x, y) != 0) return testing::AssertionFailure() << "(" << x << ", " << y << ")";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(Workspace, FirstPassShowsTheFrameThePreviewAndTheValues) {
+  Rig rig;
+  rig.Pass();
+
+  EXPECT_EQ(rig.s.phase, 2);
+  EXPECT_EQ(rig.w.frame_colour, PictureColour(1, 1) + 5);
+  EXPECT_TRUE(ShowsPictureWithFrame(rig));
+  for (int y = 150; y <= 189; ++y) {
+    for (int x = 5; x <= 54; ++x) {
+      ASSERT_EQ(rig.At(x, y), PictureColour(x + 3, y - 143)) << x << ", " << y;
+    }
+  }
+  for (int x = 4; x <= 55; ++x) {
+    EXPECT_EQ(rig.At(x, 149), 142);
+    EXPECT_EQ(rig.At(x, 190), 142);
+  }
+  for (int y = 149; y <= 190; ++y) {
+    EXPECT_EQ(rig.At(4, y), 142);
+    EXPECT_EQ(rig.At(55, y), 142);
+  }
+  EXPECT_TRUE(ShowsText(rig.m, 20, 35, 15, " 0 "));
+  EXPECT_TRUE(ShowsText(rig.m, 21, 35, 15, " 0 "));
+  EXPECT_TRUE(ShowsText(rig.m, 23, 35, 15, " 2 "));
+}
+
+TEST(Workspace, ControlPanelHasItsFrameLegendDividersAndIcon) {
+  Rig rig;
+  rig.Pass();
+
+  struct Probe {
+    int x, y, colour;
+  };
+  // Where the frame's items meet, the later one shows.
+  const Probe frame[] = {
+      {0, 143, 140},   {319, 143, 140}, {0, 144, 139},   {0, 195, 139},   {0, 196, 140},
+      {319, 196, 140}, {1, 144, 138},   {317, 170, 138}, {1, 195, 138},   {318, 144, 138},
+      {318, 195, 138}, {319, 144, 140}, {319, 195, 140}, {100, 197, 0},   {319, 199, 0},
+      {2, 170, 0},     {316, 146, 0},   {150, 196, 140}, {150, 143, 140}, {150, 144, 138},
+  };
+  for (const Probe& p : frame) EXPECT_EQ(rig.At(p.x, p.y), p.colour) << p.x << ", " << p.y;
+
+  struct Text {
+    int row, column, colour;
+    const char* text;
+  };
+  const Text legend[] = {
+      {20, 17, 141, "S"},   {21, 17, 141, "L"},      {20, 18, 138, "AVE"}, {21, 18, 138, "OAD"},
+      {20, 23, 141, "V"},   {20, 24, 138, "=+V"},    {21, 23, 141, "v"},   {21, 24, 138, "=-V"},
+      {23, 17, 141, "ESC"}, {23, 21, 138, "= MENU"}, {20, 31, 138, "X ="}, {21, 31, 138, "Y ="},
+      {23, 31, 138, "V ="},
+  };
+  for (const Text& t : legend) EXPECT_TRUE(ShowsText(rig.m, t.row, t.column, t.colour, t.text));
+
+  for (int y = 148; y <= 191; ++y) {
+    EXPECT_EQ(rig.At(222, y), 138);
+    EXPECT_EQ(rig.At(223, y), 140);
+    EXPECT_EQ(rig.At(112, y), 140);
+    EXPECT_EQ(rig.At(113, y), 138);
+  }
+  EXPECT_EQ(rig.At(222, 147), 0);
+  EXPECT_EQ(rig.At(222, 192), 0);
+
+  const int icon[2][3] = {{1, 2, 3}, {4, 5, 6}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(rig.At(63 + x, 151 + y), icon[y][x]);
+  }
+}
+
+TEST(Workspace, FrameColourComesFromPixelOneOne) {
+  const int cases[][2] = {{0, 5}, {249, 254}, {250, 245}, {255, 250}};
+  for (const auto& [picture, frame] : cases) {
+    Rig rig;
+    rig.m.vga.memory[1 * 320 + 1] = static_cast<uint8_t>(picture);
+    EnterWorkspace(rig.w);
+    EXPECT_EQ(rig.w.frame_colour, frame) << picture;
+  }
+}
+
+struct MoveCase {
+  int step;
+  FakeKey key;
+  int start_x, start_y;
+  int presses;
+  int x, y;
+};
+
+class WorkspaceMoves : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(WorkspaceMoves, StopBeforeTheirLimitAndRestoreThePicture) {
+  const MoveCase& c = GetParam();
+  Rig rig;
+  rig.w.x = c.start_x;
+  rig.w.y = c.start_y;
+  EnterWorkspace(rig.w);
+  rig.s.step = c.step;
+  for (int i = 0; i < c.presses; ++i) rig.Pass({c.key});
+
+  EXPECT_EQ(rig.w.x, c.x);
+  EXPECT_EQ(rig.w.y, c.y);
+  EXPECT_TRUE(ShowsPictureWithFrame(rig));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WorkspaceMoves,
+    testing::Values(MoveCase{2, kUp, 0, 0, 3, 0, -6}, MoveCase{2, kUp, 0, 0, 4, 0, -6},
+                    MoveCase{5, kUp, 0, -2, 1, 0, -2}, MoveCase{1, kUp, 0, -5, 2, 0, -6},
+                    MoveCase{2, kDown, 0, 0, 48, 0, 94}, MoveCase{1, kDown, 0, 0, 96, 0, 95},
+                    MoveCase{5, kDown, 0, 0, 20, 0, 95}, MoveCase{1, kRight, 0, 0, 261, 260, 0},
+                    MoveCase{2, kRight, 0, 0, 131, 260, 0}, MoveCase{5, kRight, 0, 0, 53, 260, 0},
+                    MoveCase{1, kLeft, 0, 0, 8, -7, 0}, MoveCase{2, kLeft, 0, 0, 4, -6, 0},
+                    MoveCase{5, kLeft, 0, 0, 2, -5, 0}));
+
+struct WaitingCase {
+  const char* name;
+  std::vector<FakeKey> keys;
+  int x, y, step;
+};
+
+// Each move takes the next key at once; only the tests after it in the pass can use that key.
+TEST(Workspace, KeysWaitingTogetherActInTheOrderOfThePass) {
+  const WaitingCase cases[] = {
+      {"two up arrows move once", {kUp, kUp}, 10, 8, 2},
+      {"up arrow then V", {kUp, FakeKey::Char('V')}, 10, 8, 3},
+      {"up then right", {kUp, kRight}, 12, 8, 2},
+      {"right then up drops the up", {kRight, kUp}, 12, 10, 2},
+      {"all four then v", {kUp, kDown, kLeft, kRight, FakeKey::Char('v')}, 10, 10, 1},
+  };
+  for (const WaitingCase& c : cases) {
+    Rig rig;
+    rig.w.x = 10;
+    rig.w.y = 10;
+    EnterWorkspace(rig.w);
+    for (const FakeKey& key : c.keys) rig.m.keyboard.Press(key.press);
+    rig.Pass();
+    EXPECT_EQ(rig.w.x, c.x) << c.name;
+    EXPECT_EQ(rig.w.y, c.y) << c.name;
+    EXPECT_EQ(rig.s.step, c.step) << c.name;
+    EXPECT_TRUE(rig.m.keyboard.Empty()) << c.name;
+    EXPECT_TRUE(ShowsPictureWithFrame(rig)) << c.name;
+  }
+}
+
+TEST(Workspace, StepKeysKeepTheirCaseAndRangeAndLettersDoNotMove) {
+  struct Case {
+    char key;
+    int step_before, step_after;
+  };
+  const Case cases[] = {{'V', 5, 5}, {'V', 4, 5}, {'v', 1, 1}, {'v', 2, 1},
+                        {'H', 2, 2}, {'P', 2, 2}, {'K', 2, 2}, {'M', 2, 2}};
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.w.x = 10;
+    rig.w.y = 10;
+    EnterWorkspace(rig.w);
+    rig.s.step = c.step_before;
+    rig.Pass({FakeKey::Char(c.key)});
+    EXPECT_EQ(rig.s.step, c.step_after) << c.key;
+    EXPECT_EQ(rig.w.x, 10) << c.key;
+    EXPECT_EQ(rig.w.y, 10) << c.key;
+  }
+}
+
+TEST(Workspace, ValuesShowTheNewPositionWithoutOldDigits) {
+  Rig rig;
+  rig.s.step = 5;
+  for (int i = 0; i < 2; ++i) rig.Pass({kRight});
+  rig.Pass({kUp});
+  rig.Pass();
+  EXPECT_TRUE(ShowsText(rig.m, 20, 35, 15, " 10 "));
+  EXPECT_TRUE(ShowsText(rig.m, 21, 35, 15, "-5 "));
+  EXPECT_TRUE(ShowsText(rig.m, 23, 35, 15, " 5 "));
+}
+
+TEST(Workspace, LeavePromptEndsOnlyOnTheAnswerS) {
+  struct Case {
+    const char* typed;
+    bool ends;
+  };
+  const Case cases[] = {{"N\r", false}, {"\r", false}, {"s\r", true},
+                        {"SX\r", true}, {",", false},  {"XS\r", false}};
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.host.AtIdle(
+        [&rig] { EXPECT_TRUE(ShowsText(rig.m, 21, 12, 139, "\xA8VOLVER AL MENU (S/N)?")); });
+    rig.host.Type(c.typed);
+    for (int i = 0; i < 8; ++i) rig.host.Nothing();
+    rig.m.keyboard.Press(kEscape.press);
+    if (c.ends) {
+      try {
+        RunPass(rig.w);
+        ADD_FAILURE() << c.typed << " did not end the program";
+      } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status(), 0);
+        EXPECT_EQ(rig.m.vga.mode, Vga::Mode::kText) << c.typed;
+      }
+    } else {
+      RunPass(rig.w);
+      EXPECT_TRUE(MessageAreaIsClear(rig)) << c.typed;
+    }
+  }
+}
+
+TEST(Workspace, LeavePromptDropsFiveKeysAfterTheAnswer) {
+  Rig rig;
+  rig.m.keyboard.Press(kEscape.press);
+  rig.host.Type("N");
+  rig.host.Keys({FakeKey::Char('\r'), kUp, kUp, kUp, kUp, kUp, FakeKey::Char('V')});
+  rig.Pass();
+  rig.Pass();
+  EXPECT_EQ(rig.w.y, 0);
+  EXPECT_EQ(rig.s.step, 3);
+}
+
+// The bytes a save of just the preview pixels (53,189) and (54,189) gives when they show the
+// colours 200 and 17.
+std::string TwoPixelFile() {
+  std::string text = " 126 \r\n 16  1  4552 ";
+  for (int i = 0; i < 124; ++i) text += " 0 ";
+  return text;
+}
+
+std::string FileText(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(WorkspaceSave, KeepsTheRectangleTheEdgeValuesLeave) {
+  Rig rig;
+  // The preview pixels (53,189) and (54,189) show the frame's inside at (56,46) and (57,46).
+  rig.m.vga.memory[46 * 320 + 56] = 200;
+  rig.m.vga.memory[46 * 320 + 57] = 17;
+  rig.host.Type("dos.spr\r");
+  rig.host.AtIdle([&rig] {
+    EXPECT_TRUE(ShowsText(rig.m, 20, 15, 140, "Sprite: "));
+    EXPECT_TRUE(ShowsText(rig.m, 21, 15, 140, "Ej. NAVE.SPR"));
+    EXPECT_TRUE(ShowsText(rig.m, 20, 23, 138, "DOS.SPR      "));
+    EXPECT_TRUE(ShowsText(rig.m, 22, 15, 140, "Ajuste dcha:   "));
+  });
+  rig.host.Type("\r\r48\r39\r");
+  rig.Pass({FakeKey::Char('s')});
+
+  EXPECT_EQ(FileText(rig.folder / "DOS.SPR"), TwoPixelFile());
+  EXPECT_TRUE(MessageAreaIsClear(rig));
+}
+
+TEST(WorkspaceSave, FiveEntersSaveTheWholePreview) {
+  Rig rig;
+  rig.host.Type("ALL.SPR\r\r\r\r\r");
+  rig.Pass({FakeKey::Char('S')});
+
+  const std::vector<uint8_t> text = ReadBytes(rig.folder / "ALL.SPR");
+  std::vector<int16_t> elements(1044);
+  ParseSpriteText(text, elements);
+  for (int i = 0; i < 1002; ++i) ASSERT_EQ(elements[i], rig.w.preview[i]) << i;
+  for (int i = 1002; i < 1044; ++i) ASSERT_EQ(elements[i], 0) << i;
+  EXPECT_EQ(FileText(rig.folder / "ALL.SPR").substr(0, 16), " 1043 \r\n 400  40");
+}
+
+TEST(WorkspaceSave, EmptyNameWritesNothing) {
+  for (const char* typed : {"\r", ","}) {
+    Rig rig;
+    rig.host.Type(typed);
+    rig.Pass({FakeKey::Char('S')});
+    EXPECT_TRUE(std::filesystem::is_empty(rig.folder.path())) << typed;
+    EXPECT_TRUE(MessageAreaIsClear(rig)) << typed;
+  }
+}
+
+TEST(WorkspaceSave, RefusesEdgesThatAreNotWholeNumbersOrLeaveThePreview) {
+  // Right adjustment, bottom, left and top trim as typed.
+  const std::vector<std::string> cases[] = {
+      {"1", "", "", ""},   {"", "-1", "", ""}, {"", "", "50", ""}, {"", "20", "", "20"},
+      {"1.5", "", "", ""}, {"-", "", "", ""},  {"", "", "4/", ""}, {"", "", "", "-1"},
+  };
+  for (const auto& edges : cases) {
+    Rig rig;
+    rig.host.Type("BAD.SPR\r");
+    for (const std::string& edge : edges) rig.host.Type(edge + "\r");
+    try {
+      rig.Pass({FakeKey::Char('S')});
+      ADD_FAILURE() << "accepted " << edges[0] << "|" << edges[1] << "|" << edges[2] << "|"
+                    << edges[3];
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), kIllegalFunctionCall);
+    }
+    rig.host.groups.clear();
+    EXPECT_TRUE(std::filesystem::is_empty(rig.folder.path()));
+  }
+}
+
+TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
+  Rig rig;
+  WriteBytes(rig.folder / "DOS.SPR",
+             {' ', '2', '\r', '\n', '1', '6', ',', '1', ',', '4', '5', '5', '2'});
+  rig.host.Type("dos.spr\r");
+  rig.host.AtIdle([&rig] {
+    EXPECT_EQ(rig.At(58, 150), 200);
+    EXPECT_EQ(rig.At(59, 150), 17);
+    EXPECT_TRUE(ShowsText(rig.m, 22, 15, 140, "Load:"));
+    EXPECT_TRUE(ShowsText(rig.m, 22, 21, 138, "permite ver si has"));
+    EXPECT_TRUE(ShowsText(rig.m, 23, 15, 138, "recortado bien el sprite"));
+  });
+  rig.host.Keys({kRight});
+  rig.Pass({FakeKey::Char('l')});
+
+  EXPECT_EQ(rig.w.loaded_sprite, (std::vector<int16_t>{16, 1, 4552}));
+  EXPECT_EQ(rig.At(58, 150), 0);
+  EXPECT_EQ(rig.w.x, 0);
+  rig.Pass();
+  EXPECT_EQ(rig.w.x, 2);
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+struct LoadFailureCase {
+  const char* name;
+  std::string text;  // empty: no file
+  int code;
+};
+
+// A file that cannot be shown leaves the screen as it was.
+TEST(WorkspaceLoad, FailsWithTheCodeOfWhatIsWrongAndDrawsNothing) {
+  const LoadFailureCase cases[] = {
+      {"missing file", "", kFileNotFound},
+      {"last index out of range", " 40000 \r\n 16  1  4552 ", kOverflow},
+      {"negative last index", "-1 \r\n 16  1  4552 ", kSubscriptOutOfRange},
+      {"no height", " 0 \r\n 8 ", kSubscriptOutOfRange},
+      {"block larger than its elements", " 2 \r\n 32  4  1 ", kSubscriptOutOfRange},
+      {"negative width reads as a huge one", " 3 \r\n-8  1  0  0 ", kSubscriptOutOfRange},
+      {"file shorter than its last index", " 3 \r\n 16  1  4552 ", kInputPastEndOfFile},
+      {"element out of range", " 2 \r\n 16  1  65536 ", kOverflow},
+      {"width 0", " 2 \r\n 0  1  0 ", kIllegalFunctionCall},
+      {"60 x 60 reaches row 209", " 1801 \r\n 480  60 " + Repeat(" 0 ", 1800),
+       kIllegalFunctionCall},
+  };
+  for (const LoadFailureCase& c : cases) {
+    Rig rig;
+    const std::string path = rig.folder / "X.SPR";
+    if (!c.text.empty()) WriteBytes(path, {c.text.begin(), c.text.end()});
+    const Vga before = rig.m.vga;
+    try {
+      LoadSpriteIntoPanel(rig.w, path);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), c.code) << c.name;
+    }
+    EXPECT_TRUE(before.memory == rig.m.vga.memory) << c.name;
+  }
+}
+
+TEST(WorkspaceLoad, MissingFolderFailsWithPathNotFound) {
+  Rig rig;
+  try {
+    LoadSpriteIntoPanel(rig.w, rig.folder / "NONE/X.SPR");
+    ADD_FAILURE() << "loaded";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kPathNotFound);
+  }
+}
+
+TEST(WorkspaceLoad, AFailedLoadDoesNotBlockTheNext) {
+  Rig rig;
+  const std::string short_file = rig.folder / "SHORT.SPR";
+  const std::string good_file = rig.folder / "GOOD.SPR";
+  WriteBytes(short_file, {'9', ' ', '1', '6'});
+  WriteBytes(good_file, {'2', ' ', '1', '6', ' ', '1', ' ', '5'});
+  EXPECT_THROW(LoadSpriteIntoPanel(rig.w, short_file), Failure);
+  EXPECT_TRUE(rig.s.channels.IsOpen(5));
+
+  LoadSpriteIntoPanel(rig.w, good_file);
+  EXPECT_EQ(rig.At(58, 150), 5);
+  EXPECT_EQ(rig.At(59, 150), 0);
+  EXPECT_FALSE(rig.s.channels.IsOpen(5));
+}
+
+}  // namespace
