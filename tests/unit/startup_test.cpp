@@ -1,0 +1,92 @@
+#include "cutter/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fake_host.h"
+#include "formats/sprite_file.h"
+
+namespace {
+
+// A folder holding "ruta.inf" and the icon, made the current folder for the length of a test.
+class Installation {
+ public:
+  explicit Installation(const std::array<int16_t, 1301>& icon) {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("startup_") + test->test_suite_name() + "_" + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    folder_ = std::filesystem::path(testing::TempDir()) / name;
+    std::filesystem::create_directories(folder_ / "DATA");
+    std::ofstream(folder_ / "ruta.inf", std::ios::binary) << "DATA/\r\nSPR/\r\nPIC/\r\n";
+    std::ofstream(folder_ / "DATA" / "ICONO.DAT", std::ios::binary) << SpriteFileText(1301, icon);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  ~Installation() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+};
+
+struct IconCase {
+  int width_in_bits;
+  int height;
+  bool fits;
+};
+
+class StartUpIcon : public testing::TestWithParam<IconCase> {};
+
+// The panel pastes the icon at (63,151): it must be a real block that ends on the screen and
+// within the 1301 elements it is read into.
+TEST_P(StartUpIcon, IsRefusedWhenThePanelCannotPasteIt) {
+  const IconCase& c = GetParam();
+  std::array<int16_t, 1301> icon{};
+  icon[0] = static_cast<int16_t>(c.width_in_bits);
+  icon[1] = static_cast<int16_t>(c.height);
+  Installation installation(icon);
+  FakeHost host;
+  Machine m(host);
+  host.machine = &m;
+  CutterState s(m);
+  host.Type("x");  // the key a fatal report waits for
+
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    StartUp(s);
+  } catch (const ProgramEnd& end) {
+    status = end.status();
+  }
+  const std::string error_text = testing::internal::GetCapturedStderr();
+
+  if (c.fits) {
+    EXPECT_EQ(status, -1) << error_text;
+    EXPECT_EQ(s.folders.data, "DATA/");
+    EXPECT_EQ(s.folders.sprites, "SPR/");
+    EXPECT_EQ(s.folders.pictures, "PIC/");
+    EXPECT_EQ(s.icon, icon);
+    EXPECT_EQ(s.phase, 0);
+    EXPECT_EQ(s.menu_mode, 1);
+    EXPECT_EQ(s.name_accepted, 0);
+  } else {
+    EXPECT_EQ(status, 255);
+    EXPECT_NE(error_text.find("ICONO.DAT"), std::string::npos) << error_text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StartUpIcon,
+                         testing::Values(IconCase{49 * 8, 49, true}, IconCase{257 * 8, 10, true},
+                                         IconCase{258 * 8, 1, false}, IconCase{20 * 8, 50, false},
+                                         IconCase{7, 10, false}, IconCase{-8, 10, false},
+                                         IconCase{80, 0, false}, IconCase{257 * 8, 11, false}));
+
+}  // namespace
