@@ -1,5 +1,7 @@
 #include "cutter/folder_settings.h"
 
+#include <algorithm>
+
 #include "formats/value_reader.h"
 
 namespace {
@@ -22,6 +24,7 @@ FolderSettings ReadFolderSettings(FileChannels& channels) {
 std::vector<std::string> ReadInfValues(std::span<const uint8_t> text, int count) {
   ValueReader reader(ByteFeed(text));
   std::vector<std::string> values;
+  values.reserve(std::max(count, 0));
   for (int i = 0; i < count; ++i) values.push_back(reader.ReadText());
   return values;
 }

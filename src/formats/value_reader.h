@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 
 // Reads the values of a text file one after the other, as the runtime's sequential input does.
 // Bytes come one at a time from `next_byte` (-1 at the physical end), so a file of any size is
