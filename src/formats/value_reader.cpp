@@ -99,8 +99,11 @@ int ValueReader::PeekInItem() {
   return c == ' ' || c == ',' || c == '\r' ? -1 : c;
 }
 
-void ValueReader::SkipNumberSeparator() {
+void ValueReader::SkipBlanksInNumbers() {
   while (Peek() == ' ' || Peek() == '\n') Take();
+}
+
+void ValueReader::TakeSeparator() {
   if (Peek() == ',') {
     Take();
   } else if (Peek() == '\r') {
@@ -110,7 +113,7 @@ void ValueReader::SkipNumberSeparator() {
 }
 
 int16_t ValueReader::ReadNumber() {
-  while (Peek() == ' ' || Peek() == '\n') Take();
+  SkipBlanksInNumbers();
   if (Peek() < 0) throw Failure(kInputPastEndOfFile);
 
   DecimalNumber number;
@@ -137,7 +140,8 @@ int16_t ValueReader::ReadNumber() {
   }
   // Whatever follows the number's leading part belongs to the item and is skipped.
   while (PeekInItem() >= 0) Take();
-  SkipNumberSeparator();
+  SkipBlanksInNumbers();
+  TakeSeparator();
   return number.Rounded();
 }
 
@@ -154,30 +158,20 @@ std::string ValueReader::ReadText() {
     }
     Take();  // the closing quote
     while (Peek() == ' ') Take();
-    if (Peek() == ',') {
-      Take();
-    } else if (Peek() == '\r') {
-      Take();
-      if (Peek() == '\n') Take();
-    }
+    TakeSeparator();
     return value;
   }
 
   bool after_line_feed = false;
   for (int c = Peek(); c >= 0; c = Peek()) {
-    Take();
-    if (c == ',') break;
-    if (c == '\r') {
-      if (!after_line_feed) {
-        if (Peek() == '\n') Take();
-        break;
-      }
-      // A carriage return right after a dropped line feed is dropped with it.
-      after_line_feed = false;
-      continue;
+    // A carriage return right after a dropped line feed is dropped with it.
+    if (c == ',' || (c == '\r' && !after_line_feed)) {
+      TakeSeparator();
+      break;
     }
+    Take();
     after_line_feed = c == '\n';
-    if (c != '\n' && c != 0) value.push_back(static_cast<char>(c));
+    if (c != '\n' && c != '\r' && c != 0) value.push_back(static_cast<char>(c));
   }
   StripText(value);
   return value;

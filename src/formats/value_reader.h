@@ -35,8 +35,10 @@ class ValueReader {
   void Take();
   // The next byte of the number item being read, line feeds dropped; -1 where the item ends.
   int PeekInItem();
-  // Takes blanks, then one comma or a carriage return and the line feed right after it.
-  void SkipNumberSeparator();
+  // Takes blanks and the line feeds that number reading drops.
+  void SkipBlanksInNumbers();
+  // Takes one comma, or one carriage return and the line feed right after it, if next.
+  void TakeSeparator();
 
   static constexpr int kNothing = -2;
   std::function<int()> next_byte_;
