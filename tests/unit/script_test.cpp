@@ -18,6 +18,8 @@
 
 namespace {
 
+std::string TempPath(const std::string& name) { return testing::TempDir() + "script_test_" + name; }
+
 ScriptKey Char(char c) { return {{static_cast<uint8_t>(c), 0}}; }
 ScriptKey Scan(uint8_t code) { return {{0, code}}; }
 const ScriptKey kModifier{{}, true};
@@ -132,7 +134,7 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
 
 // A machine driven by a script, as the headless front end builds it.
 struct ScriptedMachine {
-  explicit ScriptedMachine(std::string_view text) : host(Parse(text)), m(host) { host.Attach(m); }
+  explicit ScriptedMachine(const std::string& text) : host(Parse(text)), m(host) { host.Attach(m); }
   // Character and scan code of each key waiting in the buffer, oldest first.
   std::vector<std::pair<int, int>> TakeAll() {
     std::vector<std::pair<int, int>> keys;
@@ -199,6 +201,19 @@ TEST(ScriptHost, KeyEndsAPauseAndStaysInTheBuffer) {
   EXPECT_EQ(PollKey(run.m), "q");
 }
 
+TEST(ScriptHost, UnwritableShotEndsTheRunNamingTheLine) {
+  ScriptedMachine run("\nshot " + TempPath("no/such/folder/a.png") + "\n");
+  testing::internal::CaptureStderr();
+  try {
+    run.host.Idle(std::nullopt);
+    FAIL();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), kBadScriptStatus);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("script:2: cannot write"),
+            std::string::npos);
+}
+
 TEST(ScriptHost, PauseWithoutDeadlineEndsWhenScriptIsUsedUp) {
   ScriptedMachine run("");
   try {
@@ -208,8 +223,6 @@ TEST(ScriptHost, PauseWithoutDeadlineEndsWhenScriptIsUsedUp) {
     EXPECT_EQ(end.status(), kScriptUsedUpStatus);
   }
 }
-
-std::string TempPath(const std::string& name) { return testing::TempDir() + "script_test_" + name; }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -289,6 +302,29 @@ TEST(RunHeadless, BadCommandLinesAndScriptsEndWithStatus2) {
     EXPECT_EQ(RunWith(args, errors), kBadScriptStatus) << args.back();
     EXPECT_NE(errors.find(message), std::string::npos) << errors;
   }
+}
+
+// The trace is appended to, and the run's status closes it.
+TEST(RunHeadless, AppendsTheExitStatusToTheTrace) {
+  const std::filesystem::path folder = TempPath("empty_installation");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string script = (folder / "script").string();
+  const std::string trace = (folder / "trace").string();
+  std::ofstream(script) << "key enter\n";  // leaves the fatal report of the missing settings
+  std::ofstream(trace) << "earlier run\n";
+
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::string errors;
+  const int status = RunWith({"--headless", "--script", script, "--trace", trace}, errors);
+  std::filesystem::current_path(previous);
+
+  EXPECT_EQ(status, 255);
+  std::ifstream file(trace);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(text.starts_with("earlier run\n")) << text;
+  EXPECT_TRUE(text.ends_with("\nexit 255\n")) << text;
 }
 
 }  // namespace
