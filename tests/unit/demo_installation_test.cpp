@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cutter/screen.h"
+#include "fake_host.h"
+#include "formats/sprite_file.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBin = SPRCUT_BIN_DIR;
+
+// The colours the panel and its icon use; every sample picture defines them.
+const std::set<int> kPanelColours = {0, 15, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148};
+
+class DemoInstallation : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(std::system(("'" + kBin + "/make_demo' '" + folder.path().string() + "'").c_str()),
+              0);
+  }
+
+  std::vector<uint8_t> Read(const std::string& name) { return ReadBytes(folder / name); }
+
+  // Runs the cutter headless in the installation and returns its dump: 64000 video bytes, then
+  // the 768 bytes of the colour registers.
+  std::vector<uint8_t> RunCutter(const std::string& script) {
+    WriteBytes(folder / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    const std::string command = "cd '" + folder.path().string() + "' && '" + kBin +
+                                "/sprcut' --headless --script script.txt >/dev/null 2>&1";
+    std::system(command.c_str());
+    return Read("dump.bin");
+  }
+
+  TempFolder folder;
+};
+
+struct PixelView {
+  const std::vector<uint8_t>& bytes;
+  size_t offset;
+  int At(int x, int y) const { return bytes[offset + y * 320 + x]; }
+};
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
+  return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + count)};
+}
+
+TEST_F(DemoInstallation, LaysOutTheFoldersTheSettingsName) {
+  const std::string settings = "DATA/\r\nSPRITES/\r\nPICS/\r\n";
+  EXPECT_EQ(Read("ruta.inf"), std::vector<uint8_t>(settings.begin(), settings.end()));
+  EXPECT_TRUE(fs::is_empty(folder.path() / "SPRITES"));
+  EXPECT_EQ(Read("PICS/PIXRA"), ReadBytes(kBin + "/pixra"));
+  EXPECT_NE(fs::status(folder.path() / "PICS/PIXRA").permissions() & fs::perms::owner_exec,
+            fs::perms::none);
+  EXPECT_EQ(Read("DATA/princi.pal").size(), 768u);
+  EXPECT_EQ(Read("PICS/nave.sci").size(), 64778u);
+  EXPECT_EQ(Read("PICS/bosque.pal").size(), 768u);
+}
+
+TEST_F(DemoInstallation, MenuScreensLeaveTheFieldsAsFramedDarkSlots) {
+  struct Case {
+    const char* file;
+    std::vector<int> field_tops;
+  };
+  for (const Case& c : {Case{"DATA/pixr.dat", {72}}, Case{"DATA/pixra.dat", {72, 128}}}) {
+    SCOPED_TRACE(c.file);
+    const auto image = Read(c.file);
+    ASSERT_EQ(image.size(), 64007u);
+    EXPECT_EQ(Slice(image, 0, 7), (std::vector<uint8_t>{0xFD, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFA}));
+    const PixelView pixels{image, 7};
+    for (const int top : c.field_tops) {
+      for (int y = top; y < top + 8; ++y)
+        for (int x = 112; x < 216; ++x) ASSERT_EQ(pixels.At(x, y), 0) << x << "," << y;
+      // A frame just outside the slot, on all four sides.
+      EXPECT_NE(pixels.At(109, top + 3), 0);
+      EXPECT_NE(pixels.At(218, top + 3), 0);
+      EXPECT_NE(pixels.At(160, top - 3), 0);
+      EXPECT_NE(pixels.At(160, top + 10), 0);
+    }
+  }
+}
+
+TEST_F(DemoInstallation, IconReadsAsTheCutterReadsItAndFitsBesideThePreview) {
+  const auto text = Read("DATA/icono.dat");
+  std::vector<int16_t> icon(1301);
+  ParseSpriteText(text, icon);
+  const int width = icon[0] / 8, height = icon[1];
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, 49);
+  EXPECT_GT(height, 0);
+  EXPECT_LE(height, 44);
+
+  FakeHost host;
+  Machine m(host);
+  host.machine = &m;
+  SetGraphicsMode(m);
+  PasteBlock(m, 63, 151, icon);
+  for (int y = 151; y < 151 + height; ++y)
+    for (int x = 63; x < 63 + width; ++x)
+      EXPECT_TRUE(kPanelColours.count(ReadPixel(m, x, y))) << x << "," << y;
+}
+
+TEST_F(DemoInstallation, SamplePicturesDefineThePanelColours) {
+  const auto sci = Read("PICS/nave.sci");
+  for (const auto& palette : {Slice(sci, 10, 768), Read("PICS/bosque.pal")}) {
+    EXPECT_EQ(Slice(palette, 0, 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(Slice(palette, 15 * 3, 3), (std::vector<uint8_t>{63, 63, 63}));
+    for (const int colour : kPanelColours) {
+      if (colour == 0) continue;
+      const int brightest =
+          std::max({palette[colour * 3], palette[colour * 3 + 1], palette[colour * 3 + 2]});
+      EXPECT_GE(brightest, 20) << "colour " << colour << " is too dark to see on black";
+    }
+  }
+}
+
+TEST_F(DemoInstallation, CutterShowsBothSamplePicturesInTheirOwnColours) {
+  const auto sci = Read("PICS/nave.sci");
+  struct Case {
+    const char* keys;
+    std::vector<uint8_t> palette, pixels;
+  };
+  const auto pair_image = Read("PICS/bosque.dat");
+  const Case cases[] = {
+      {"type NAVE.SCI\nkey enter\n", Slice(sci, 10, 768), Slice(sci, 778, 64000)},
+      {"key comma\nwait 1t\ntype BOSQUE.PAL\nkey enter\ntype BOSQUE.DAT\nkey enter\n",
+       Read("PICS/bosque.pal"), Slice(pair_image, 7, 64000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const auto dump = RunCutter(std::string("wait 1t\n") + c.keys + "wait 1t\ndump dump.bin\n");
+    ASSERT_EQ(dump.size(), 64000u + 768u);
+    EXPECT_EQ(Slice(dump, 64000, 768), c.palette);
+    // Above the panel the picture shows as it is, apart from the selection frame's outline.
+    const PixelView shown{dump, 0}, picture{c.pixels, 0};
+    for (int y = 48; y < 143; ++y)
+      for (int x = 0; x < 320; ++x) ASSERT_EQ(shown.At(x, y), picture.At(x, y)) << x << "," << y;
+  }
+}
+
+}  // namespace
