@@ -20,16 +20,15 @@ namespace {
 constexpr int kLastColumn = 40;
 constexpr int kScrollRows = 24;
 constexpr int kCellPixels = 8;
-constexpr int kRowBytes = Vga::kWidth;
 
-uint8_t* Pixel(Machine& m, int x, int y) { return &m.vga.memory[y * kRowBytes + x]; }
+uint8_t* Pixel(Machine& m, int x, int y) { return &m.vga.memory[y * Vga::kWidth + x]; }
 
 bool OnScreen(int x, int y) { return x >= 0 && x < Vga::kWidth && y >= 0 && y < Vga::kHeight; }
 
 void ScrollTextUp(Vga& vga) {
   uint8_t* screen = vga.memory.data();
-  constexpr int kScrollBytes = kScrollRows * kCellPixels * kRowBytes;
-  constexpr int kCellRowBytes = kCellPixels * kRowBytes;
+  constexpr int kScrollBytes = kScrollRows * kCellPixels * Vga::kWidth;
+  constexpr int kCellRowBytes = kCellPixels * Vga::kWidth;
   std::memmove(screen, screen + kCellRowBytes, kScrollBytes - kCellRowBytes);
   std::memset(screen + kScrollBytes - kCellRowBytes, 0, kCellRowBytes);
 }
@@ -191,7 +190,7 @@ void PasteBlock(Machine& m, int x, int y, std::span<const int16_t> block) {
 
 int ReadPixel(const Machine& m, int x, int y) {
   if (!OnScreen(x, y)) return -1;
-  return m.vga.memory[y * kRowBytes + x];
+  return m.vga.memory[y * Vga::kWidth + x];
 }
 
 void SetPaletteEntry(Machine& m, int index, int red, int green, int blue) {
