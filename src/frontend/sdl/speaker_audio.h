@@ -16,6 +16,7 @@ class SpeakerAudio {
   ~SpeakerAudio();
 
   bool is_open() const { return device_ != 0; }
+  int sample_rate() const { return sample_rate_; }
   // `now_us` is the host time of the call, on the clock that the tone's times use.
   void Play(const Tone& tone, int64_t now_us);
   void Silence();
