@@ -89,7 +89,7 @@ PassOutcome LoadPicturePair(CutterState& s, const std::string& palette_field,
   return PassOutcome::kPictureLoaded;
 }
 
-// The names are local to the pass: the tests below use a name only when its entry in this
+// The names are local to the pass: the checks below use a name only when its entry in this
 // very pass ended with Enter.
 PassOutcome RunPass(CutterState& s) {
   PollKey(s.machine);  // a key left waiting from before is dropped

@@ -1,5 +1,6 @@
 #include "cutter/startup.h"
 
+#include <array>
 #include <string>
 
 #include "cutter/fatal_report.h"
