@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,13 +17,19 @@ struct StillHost : Host {
   void WaitUntil(int64_t) override {}
 };
 
-// A folder of this process for the files that fuzz inputs are written to.
+// A folder of this process for the files that fuzz inputs are written to, removed at its end.
 inline const std::string& FuzzFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/sprcut-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return folder;
+  struct Folder {
+    Folder() {
+      char pattern[] = "/tmp/sprcut-fuzz-XXXXXX";
+      if (mkdtemp(pattern) == nullptr) std::abort();
+      path = pattern;
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::string path;
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 // Writes the input to `name` in the fuzz folder and returns the file's path.
