@@ -235,6 +235,19 @@ std::string SetUp(const std::string& line, const Paths& paths,
     file << *bytes;
     return file ? "" : "cannot write " + path.string();
   }
+  if (command == "fill") {
+    const fs::path path = InstallPath(paths, args.size() == 3 ? args[0] : "");
+    const std::optional<std::string> byte = args.size() == 3 ? HexBytes(args[2]) : std::nullopt;
+    char* end = nullptr;
+    const long count = args.size() == 3 ? std::strtol(args[1].c_str(), &end, 10) : -1;
+    if (path.empty() || !byte || byte->size() != 1 || *end != '\0' || count < 0) {
+      return "fill needs NAME COUNT HH, NAME inside the installation";
+    }
+    fs::create_directories(path.parent_path(), error);
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file << std::string(static_cast<size_t>(count), (*byte)[0]);
+    return file ? "" : "cannot write " + path.string();
+  }
   if (command == "mkdir" || command == "rm") {
     const fs::path path = InstallPath(paths, args.size() == 1 ? args[0] : "");
     if (path.empty()) return command + " needs one NAME inside the installation";
