@@ -1,7 +1,9 @@
 #include "cutter/workspace.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -487,6 +489,45 @@ TEST(WorkspaceLoad, AFailedLoadDoesNotBlockTheNext) {
   EXPECT_EQ(rig.At(58, 150), 5);
   EXPECT_EQ(rig.At(59, 150), 0);
   EXPECT_FALSE(rig.s.channels.IsOpen(5));
+}
+
+// The real programs in a demo installation: the SCI picture converted, a cut of it saved, then
+// loaded back. The file holds the picture's pixels under the frame, and the load shows them.
+TEST(WorkspaceSession, SavedCutLoadsBackIntoTheSamePixels) {
+  TempFolder folder;
+  const std::string bin = SPRCUT_BIN_DIR;
+  ASSERT_EQ(std::system(("'" + bin + "/make_demo' '" + folder.path().string() + "'").c_str()), 0);
+  const std::string script =
+      "type nave.sci\nkey enter\nwait 1t\n"
+      // Step 5; the frame to (10, 5).
+      "key V V V right right down\nwait 1t\n"
+      // Ten columns off the right, five rows off the bottom: 40 x 35 pixels.
+      "key S\ntype corte.spr\nkey enter\ntype -10\nkey enter\ntype 5\nkey enter enter enter\n"
+      "wait 1t\nkey L\ntype corte.spr\nkey enter\ndump loaded.bin\nkey esc\ntype s\nkey enter\n";
+  WriteBytes(folder / "script.txt", {script.begin(), script.end()});
+  const std::string run = "cd '" + folder.path().string() + "' && '" + bin +
+                          "/sprcut' --headless --script script.txt >/dev/null 2>&1";
+  ASSERT_EQ(WEXITSTATUS(std::system(run.c_str())), 0);
+
+  const std::vector<uint8_t> text = ReadBytes(folder / "SPRITES/CORTE.SPR");
+  ASSERT_FALSE(text.empty());
+  std::vector<int16_t> block(SpriteLastIndex(40, 35) + 1);
+  ParseSpriteText(text, block);
+  ASSERT_EQ(block[0], 40 * 8);
+  ASSERT_EQ(block[1], 35);
+  const std::vector<uint8_t> picture = ReadBytes(folder / "PICS/NAVE.DAT");
+  const std::vector<uint8_t> loaded = ReadBytes(folder / "loaded.bin");
+  ASSERT_EQ(picture.size(), 64007u);
+  ASSERT_GE(loaded.size(), 64000u);
+  for (int row = 0; row < 35; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      const int index = row * 40 + column;
+      const auto element = static_cast<uint16_t>(block[2 + index / 2]);
+      const int saved = index % 2 == 0 ? element & 0xFF : element >> 8;
+      ASSERT_EQ(saved, picture[7 + (12 + row) * 320 + 18 + column]) << column << ", " << row;
+      ASSERT_EQ(loaded[(150 + row) * 320 + 58 + column], saved) << column << ", " << row;
+    }
+  }
 }
 
 }  // namespace
