@@ -76,6 +76,7 @@ void LayOutInstallation(const fs::path& folder, const fs::path& converter) {
   WriteFile(data / "icono.dat", IconFileText());
 
   WriteFile(pictures / "nave.sci", SciPictureBytes(Draw({"panel.txt", "nave.txt"})));
+  WriteFile(pictures / "mazmorra.sci", SciPictureBytes(Draw({"panel.txt", "mazmorra.txt"})));
   const Picture forest = Draw({"panel.txt", "bosque.txt"});
   WriteFile(pictures / "bosque.pal", PaletteFileBytes(forest));
   WriteFile(pictures / "bosque.dat", ScreenImageBytes(forest));

@@ -27,6 +27,16 @@ int Shade(double t, int first, int last, int x, int y) {
   return first + std::min(steps, static_cast<int>(position + threshold));
 }
 
+// A well-mixed number from three, for textures that must look random yet come out the same on
+// every build.
+uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
+  uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return h;
+}
+
 std::vector<int> ReadNumbers(std::istringstream& in, int count) {
   std::vector<int> numbers(count);
   for (int& number : numbers) {
@@ -110,6 +120,7 @@ class Drawing {
   }
 
   void Noise(int x1, int y1, int x2, int y2, int seed, int first, int last) {
+    if (last < first) throw std::runtime_error("noise needs I1 <= I2");
     std::mt19937 random(seed);
     for (int y = y1; y <= y2; ++y)
       for (int x = x1; x <= x2; ++x)
@@ -117,6 +128,7 @@ class Drawing {
   }
 
   void Stars(int x1, int y1, int x2, int y2, int count, int seed, int first, int last) {
+    if (x2 < x1 || y2 < y1) throw std::runtime_error("stars need X1 <= X2 and Y1 <= Y2");
     std::mt19937 random(seed);
     for (int i = 0; i < count; ++i) {
       const int x = x1 + static_cast<int>(random() % (x2 - x1 + 1));
@@ -136,6 +148,7 @@ class Drawing {
   }
 
   void Sphere(int cx, int cy, int radius, int first, int last) {
+    if (radius < 1) throw std::runtime_error("a sphere needs a radius of 1 or more");
     const double lx = -0.5, ly = -0.6, lz = 0.62;
     for (int y = -radius; y <= radius; ++y) {
       for (int x = -radius; x <= radius; ++x) {
@@ -161,6 +174,33 @@ class Drawing {
       for (int y = top; y <= bottom; ++y) {
         const double t = bottom == top ? 0.0 : static_cast<double>(y - top) / (bottom - top);
         picture_.Plot(x, y, Shade(t, first, last, x, y));
+      }
+    }
+  }
+
+  void Bricks(const std::vector<int>& n) {
+    const int x1 = n[0], y1 = n[1], x2 = n[2], y2 = n[3], width = n[4], height = n[5];
+    const auto seed = static_cast<uint32_t>(n[6]);
+    const int first = n[7], last = n[8], mortar = n[9];
+    if (width < 3 || height < 3 || last - first < 2)
+      throw std::runtime_error("bricks need a size of 3 or more and three shades");
+    for (int y = y1; y <= y2; ++y) {
+      const int course = (y - y1) / height, in_y = (y - y1) % height;
+      for (int x = x1; x <= x2; ++x) {
+        // Every other course is laid half a brick along.
+        const int along = x - x1 + (course % 2) * (width / 2);
+        const int brick = along / width, in_x = along % width;
+        if (in_x == 0 || in_y == 0) {
+          picture_.Plot(x, y, mortar);
+          continue;
+        }
+        // Each brick has its own shade, lit along its top and shadowed along its foot, with a
+        // few darker specks.
+        int shade = first + 1 + static_cast<int>(Hash(course, brick, seed) % (last - first - 1));
+        if (in_y == 1) ++shade;
+        if (in_y == height - 1 || in_x == width - 1) --shade;
+        if (Hash(x, y, seed) % 9 == 0) --shade;
+        picture_.Plot(x, y, std::clamp(shade, first, last));
       }
     }
   }
@@ -258,6 +298,8 @@ void Painter::RunLine(const std::string& line) {
     drawing.Sphere(n[0], n[1], n[2], n[3], n[4]);
   } else if (command == "hills") {
     drawing.Hills(ReadNumbers(in, 9));
+  } else if (command == "bricks") {
+    drawing.Bricks(ReadNumbers(in, 10));
   } else if (command == "map") {
     if (!(in >> map_name_)) throw std::runtime_error("map without a name");
     legend_.clear();

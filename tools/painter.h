@@ -33,6 +33,8 @@ struct PixelMap {
 //   hills X1 X2 BASE HEIGHT WAVE SEED BOTTOM I1 I2
 //                                       rolling ridge above BASE, filled down to BOTTOM,
 //                                       I1 at its crest to I2 at the bottom
+//   bricks X1 Y1 X2 Y2 WIDTH HEIGHT SEED I1 I2 MORTAR
+//                                       a wall of bricks, each its own shade of I1..I2
 //   map NAME / legend CHAR=I... / rows / end
 //                                       defines a pixel map; "." is clear
 //   place NAME X Y                      draws a pixel map with its top-left corner at (X, Y)

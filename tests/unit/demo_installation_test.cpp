@@ -62,6 +62,7 @@ TEST_F(DemoInstallation, LaysOutTheFoldersTheSettingsName) {
             fs::perms::none);
   EXPECT_EQ(Read("DATA/princi.pal").size(), 768u);
   EXPECT_EQ(Read("PICS/nave.sci").size(), 64778u);
+  EXPECT_EQ(Read("PICS/mazmorra.sci").size(), 64778u);
   EXPECT_EQ(Read("PICS/bosque.pal").size(), 768u);
 }
 
@@ -109,8 +110,8 @@ TEST_F(DemoInstallation, IconReadsAsTheCutterReadsItAndFitsBesideThePreview) {
 }
 
 TEST_F(DemoInstallation, SamplePicturesDefineThePanelColours) {
-  const auto sci = Read("PICS/nave.sci");
-  for (const auto& palette : {Slice(sci, 10, 768), Read("PICS/bosque.pal")}) {
+  for (const auto& palette : {Slice(Read("PICS/nave.sci"), 10, 768),
+                              Slice(Read("PICS/mazmorra.sci"), 10, 768), Read("PICS/bosque.pal")}) {
     EXPECT_EQ(Slice(palette, 0, 3), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_EQ(Slice(palette, 15 * 3, 3), (std::vector<uint8_t>{63, 63, 63}));
     for (const int colour : kPanelColours) {
