@@ -34,10 +34,15 @@ bool Exists(const std::string& host_path) {
   return lstat(host_path.c_str(), &st) == 0;
 }
 
+// `name` inside `folder`; an empty folder is the current one.
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
 // The entry of `folder` named `part` in some letter case; the exact name is preferred.
 std::optional<std::string> FindEntry(const std::string& folder, const std::string& part) {
-  std::string prefix = folder.empty() ? "" : folder + "/";
-  if (Exists(prefix + part)) return part;
+  if (Exists(JoinPath(folder, part))) return part;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> found;
@@ -202,7 +207,7 @@ std::string ResolvePath(std::string_view path) {
     while (end < path.size() && !IsSeparator(path[end])) ++end;
     std::string part(path.substr(start, end - start));
     if (folder_exists && !part.empty() && part != "." && part != "..") {
-      if (auto found = FindEntry(resolved == "/" ? "/" : resolved, part)) {
+      if (auto found = FindEntry(resolved, part)) {
         part = *found;
       } else {
         folder_exists = false;
@@ -280,14 +285,15 @@ int File::CreateReplacement(std::string_view path) {
       std::free(real);
     }
   }
-  std::string parent = ParentOf(target);
-  std::string temporary = (parent.empty()  ? ""
-                           : parent == "/" ? "/"
-                                           : parent + "/") +
-                          ".~sprcut-XXXXXX";
+  std::string temporary = JoinPath(ParentOf(target), ".~sprcut-XXXXXX");
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return ErrorOf(errno, target);
-  fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode());
+  if (fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0) {
+    int error = ErrorOf(errno, target);
+    close(fd);
+    unlink(temporary.c_str());
+    return error;
+  }
   fd_ = fd;
   host_path_ = temporary;
   replacement_of_ = target;

@@ -65,10 +65,11 @@ void FileChannels::OpenRecord(int channel, std::string_view path) {
   CheckName(path);
   Channel& slot = At(channel);
   Close(channel);
+  // Writing may be refused by the file or by its medium.
   int error = dos::kAccessDenied;
   for (dos::Access access : {dos::Access::kReadWrite, dos::Access::kWrite, dos::Access::kRead}) {
     error = slot.file.Open(path, access);
-    if (error != dos::kAccessDenied) break;
+    if (error != dos::kAccessDenied && error != dos::kWriteProtected) break;
   }
   if (error == dos::kFileNotFound) error = slot.file.Create(path);
   if (error != dos::kOk) throw Failure(WritingOpenCode(error));

@@ -73,6 +73,12 @@ TEST_F(FileChannelsTest, RecordOpenCreatesAMissingFileAndReadsAReadOnlyOne) {
   EXPECT_EQ(channels.Read(2, buffer), 0u);
   channels.Close(2);
   channels.Close(2);
+
+  // A write-protected medium refuses the first try, and the fallback goes on.
+  dos::InjectFault({dos::Fault::kOpen, 1, EROFS});
+  channels.OpenRecord(2, folder / "OLD.PAL");
+  EXPECT_EQ(channels.Read(2, buffer), 2u);
+  channels.Close(2);
 }
 
 TEST_F(FileChannelsTest, BytesReadAsASequenceEndAtThePhysicalEnd) {
