@@ -109,17 +109,31 @@ TEST_F(DemoInstallation, IconReadsAsTheCutterReadsItAndFitsBesideThePreview) {
       EXPECT_TRUE(kPanelColours.count(ReadPixel(m, x, y))) << x << "," << y;
 }
 
-TEST_F(DemoInstallation, SamplePicturesDefineThePanelColours) {
-  for (const auto& palette : {Slice(Read("PICS/nave.sci"), 10, 768),
-                              Slice(Read("PICS/mazmorra.sci"), 10, 768), Read("PICS/bosque.pal")}) {
-    EXPECT_EQ(Slice(palette, 0, 3), (std::vector<uint8_t>{0, 0, 0}));
-    EXPECT_EQ(Slice(palette, 15 * 3, 3), (std::vector<uint8_t>{63, 63, 63}));
+// The brightest of a colour's three components.
+int Brightness(const std::vector<uint8_t>& palette, int colour) {
+  return std::max({palette[colour * 3], palette[colour * 3 + 1], palette[colour * 3 + 2]});
+}
+
+TEST_F(DemoInstallation, SamplePicturesDefineThePanelAndFrameColours) {
+  struct Sample {
+    std::vector<uint8_t> palette, pixels;
+  };
+  const auto nave = Read("PICS/nave.sci"), mazmorra = Read("PICS/mazmorra.sci");
+  const Sample samples[] = {
+      {Slice(nave, 10, 768), Slice(nave, 778, 64000)},
+      {Slice(mazmorra, 10, 768), Slice(mazmorra, 778, 64000)},
+      {Read("PICS/bosque.pal"), Slice(Read("PICS/bosque.dat"), 7, 64000)},
+  };
+  for (const Sample& sample : samples) {
+    EXPECT_EQ(Slice(sample.palette, 0, 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(Slice(sample.palette, 15 * 3, 3), (std::vector<uint8_t>{63, 63, 63}));
     for (const int colour : kPanelColours) {
-      if (colour == 0) continue;
-      const int brightest =
-          std::max({palette[colour * 3], palette[colour * 3 + 1], palette[colour * 3 + 2]});
-      EXPECT_GE(brightest, 20) << "colour " << colour << " is too dark to see on black";
+      if (colour != 0) EXPECT_GE(Brightness(sample.palette, colour), 20) << "colour " << colour;
     }
+    // The cutter draws its selection frame in the colour of pixel (1,1) plus 5.
+    const int corner = sample.pixels[320 + 1];
+    const int frame = (corner >= 250 ? corner - 10 : corner) + 5;
+    EXPECT_GE(Brightness(sample.palette, frame), 40) << "frame colour " << frame;
   }
 }
 
