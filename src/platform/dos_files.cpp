@@ -167,7 +167,10 @@ bool InjectFaultFromText(std::string_view text) {
   Fault fault{};
   bool op_known = false;
   for (auto [name, op] : kOps) {
-    if (name == op_name) fault.op = op, op_known = true;
+    if (name == op_name) {
+      fault.op = op;
+      op_known = true;
+    }
   }
   for (auto [name, value] : kErrnos) {
     if (name == errno_name) fault.host_errno = value;
@@ -277,8 +280,6 @@ int File::CreateReplacement(std::string_view path) {
   if (!exists && stat_errno != ENOENT) return ErrorOf(stat_errno, target);
   if (exists) {
     if (int error = Refusal(st, true)) return error;
-  }
-  if (exists) {
     char* real = realpath(target.c_str(), nullptr);
     if (real != nullptr) {
       target = real;
@@ -305,11 +306,12 @@ int File::Commit() {
   if (replacement_of_.empty()) return Close();
   int fault = TakeFault(Fault::kClose);
   int closed = close(std::exchange(fd_, -1));
+  int closing_errno = errno;
   std::string temporary = std::exchange(host_path_, "");
   std::string target = std::exchange(replacement_of_, "");
   int error = kOk;
   if (fault != 0 || closed != 0) {
-    error = ErrorOf(fault != 0 ? fault : errno, target);
+    error = ErrorOf(fault != 0 ? fault : closing_errno, target);
   } else if (int refused = WriteRefusal(target)) {
     error = refused;
   } else if (rename(temporary.c_str(), target.c_str()) != 0) {
