@@ -37,6 +37,16 @@ uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
   return h;
 }
 
+// The line up to its comment: a "#" outside quotation marks.
+std::string WithoutComment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '#' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
 std::vector<int> ReadNumbers(std::istringstream& in, int count) {
   std::vector<int> numbers(count);
   for (int& number : numbers) {
@@ -266,7 +276,7 @@ const PixelMap& Painter::Map(const std::string& name) const {
 }
 
 void Painter::RunLine(const std::string& line) {
-  std::istringstream in(line.substr(0, line.find('#')));
+  std::istringstream in(WithoutComment(line));
   std::string command;
   if (!(in >> command)) return;
   Drawing drawing(picture_);
