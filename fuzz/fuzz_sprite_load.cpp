@@ -25,13 +25,23 @@ class StillHost : public Host {
   void WaitUntil(int64_t) override {}
 };
 
+// The folder of the input file, removed when the fuzzer ends.
+struct InputFolder {
+  InputFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("fuzz_sprite_load_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~InputFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+  std::filesystem::path path;
+};
+
 const std::string& SpritePath() {
-  static const std::string path = [] {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("fuzz_sprite_load_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    return (folder / "F.SPR").string();
-  }();
+  static const InputFolder folder;
+  static const std::string path = (folder.path / "F.SPR").string();
   return path;
 }
 
