@@ -1,9 +1,7 @@
 #include "converter/converter.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,7 @@ constexpr std::string_view kUsage =
     "PIXRA <Fich.Origen>\r\n";
 
 constexpr size_t kLongestName = 79;
-constexpr size_t kBufferBytes = 64000;
+constexpr size_t kBufferBytes = kSciPictureBytes - kSciPixelsOffset;  // the pixels
 constexpr int kShortRead = 100;
 constexpr int kShortWrite = 101;
 constexpr int kDiskFaultBase = 150;

@@ -22,7 +22,7 @@ constexpr std::array<uint8_t, kScreenImageHeaderBytes> kScreenImageHeader = {0xF
 // An SCI picture: a 10-byte header nobody reads, a palette, then the 64000 pixels.
 constexpr size_t kSciPaletteOffset = 10;
 constexpr size_t kSciPixelsOffset = kSciPaletteOffset + kPaletteBytes;
-constexpr size_t kSciPictureBytes = kSciPixelsOffset + 64000;
+constexpr size_t kSciPictureBytes = kSciPixelsOffset + Vga::kScreenBytes;
 
 // Sets all 256 colour registers from the palette file at `path`, read on `channel`. A short file
 // gives zeros for what it lacks, a missing one is created empty, a read-only one loads all the
