@@ -1,0 +1,138 @@
+// The workspace loop and the line editor spin without waiting, so one of their passes is what an
+// idle cutter costs; sprite files of the whole preview are what S and L read and write.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cutter/cutter.h"
+#include "cutter/editor.h"
+#include "cutter/screen.h"
+#include "cutter/workspace.h"
+#include "formats/sprite_file.h"
+#include "installation.h"
+#include "platform/error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Time stands still; at each idle moment `on_idle` may press keys or end the run.
+class BenchHost : public Host {
+ public:
+  int64_t NowUs() override { return 0; }
+  void Idle(std::optional<int64_t>) override {
+    if (on_idle) on_idle();
+  }
+  void WaitUntil(int64_t) override {}
+
+  std::function<void()> on_idle;
+};
+
+// A fresh folder, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "sprcut-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    path_ = pattern;
+  }
+  ~ScratchFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A workspace over a busy picture, as the menu hands it over.
+struct WorkspaceRig {
+  WorkspaceRig() {
+    SetGraphicsMode(m);
+    for (int i = 0; i < 64000; ++i) m.vga.memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    s.icon[0] = 40 * 8;
+    s.icon[1] = 30;
+    EnterWorkspace(w);
+  }
+  BenchHost host;
+  Machine m{host};
+  CutterState s{m};
+  Workspace w{s};
+};
+
+void BM_WorkspacePassIdle(benchmark::State& state) {
+  WorkspaceRig rig;
+  for (auto _ : state) RunPass(rig.w);
+}
+BENCHMARK(BM_WorkspacePassIdle);
+
+// Right and left in turn, so that every pass moves the frame.
+void BM_WorkspacePassMoving(benchmark::State& state) {
+  WorkspaceRig rig;
+  bool right = true;
+  for (auto _ : state) {
+    rig.m.keyboard.Press({0, right ? scan::kRight : scan::kLeft});
+    right = !right;
+    RunPass(rig.w);
+  }
+}
+BENCHMARK(BM_WorkspacePassMoving);
+
+// Each call waits through 100 passes with no key, then takes Enter.
+void BM_EditLinePass(benchmark::State& state) {
+  constexpr int kPasses = 100;
+  WorkspaceRig rig;
+  int idle_moments = 0;
+  rig.host.on_idle = [&] {
+    if (++idle_moments % kPasses == kPasses - 1) rig.m.keyboard.Press({13, 0});
+  };
+  for (auto _ : state) {
+    Locate(rig.m, 20, 23);
+    benchmark::DoNotOptimize(EditLine(rig.s, 13, 1, ""));
+  }
+  state.SetItemsProcessed(state.iterations() * kPasses);
+}
+BENCHMARK(BM_EditLinePass);
+
+void BM_WriteSpriteFile(benchmark::State& state) {
+  WorkspaceRig rig;
+  RunPass(rig.w);  // puts the preview on the screen
+  ScratchFolder folder;
+  const std::string path = (folder.path() / "NAVE.SPR").string();
+  for (auto _ : state) WriteSpriteFile(rig.m, rig.s.channels, path, 0, 0, 0, 0, 1595);
+}
+BENCHMARK(BM_WriteSpriteFile);
+
+void BM_ReadSpriteFile(benchmark::State& state) {
+  WorkspaceRig rig;
+  RunPass(rig.w);
+  ScratchFolder folder;
+  const std::string path = (folder.path() / "NAVE.SPR").string();
+  WriteSpriteFile(rig.m, rig.s.channels, path, 0, 0, 0, 0, 1595);
+  std::vector<int16_t> block(1044);
+  for (auto _ : state) ReadSpriteFile(rig.s.channels, path, block);
+}
+BENCHMARK(BM_ReadSpriteFile);
+
+// Start-up reads "ruta.inf" and the icon, the menu loads its palette and first screen; the run
+// ends at the first empty poll, when the menu is on the screen.
+void BM_StartUpToMenu(benchmark::State& state) {
+  ScratchFolder folder;
+  LayOutInstallation(folder.path(), "/bin/true");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  for (auto _ : state) {
+    BenchHost host;
+    host.on_idle = [] { throw ProgramEnd(0); };
+    Machine m(host);
+    benchmark::DoNotOptimize(RunCutter(m));
+  }
+  fs::current_path(before);
+}
+BENCHMARK(BM_StartUpToMenu);
+
+}  // namespace
