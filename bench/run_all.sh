@@ -1,0 +1,95 @@
+#!/bin/sh
+# Runs every benchmark of the cutter and the converter and prints one table, the goals beside
+# the figures. Usage: run_all.sh [BUILD_FOLDER]   (a release build: cmake --preset release)
+# Needs jq to read the micro-benchmarks' figures.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build}
+bin="$build/bin"
+for program in cutter_bench screen_bench sprcut pixra make_demo; do
+  [ -x "$bin/$program" ] || { echo "run_all.sh: $bin/$program is missing; build it first" >&2; exit 2; }
+done
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+
+# --- micro-benchmarks: nanoseconds per iteration, by name
+"$bin/cutter_bench" --benchmark_format=json >"$folder/cutter.json" 2>/dev/null
+"$bin/screen_bench" --benchmark_format=json >"$folder/screen.json" 2>/dev/null
+ns() {
+  jq -r --arg name "$2" '.benchmarks[] | select(.name == $name) | .real_time' "$folder/$1.json"
+}
+# A time in nanoseconds as text: nanoseconds below one microsecond, else microseconds.
+duration() { awk "BEGIN { if ($1 < 1000) printf \"%.1f ns\", $1; else printf \"%.1f us\", $1 / 1000 }"; }
+
+# --- whole programs, in a demo installation
+"$bin/make_demo" "$folder/demo" >/dev/null
+sprcut=$(cd "$bin" && pwd)/sprcut
+cd "$folder/demo"
+now_ns() { date +%s%N; }
+
+# Start-up to the first menu frame: the script is used up at the menu's first empty poll.
+: >"$folder/empty.script"
+runs=200
+start=$(now_ns)
+i=0
+while [ "$i" -lt "$runs" ]; do
+  "$sprcut" --headless --script "$folder/empty.script" >/dev/null 2>&1 || true
+  i=$((i + 1))
+done
+startup_ns=$(( ($(now_ns) - start) / runs ))
+
+# 100 000 arrow keys in the workspace, right and left in turn so that every key moves the
+# frame: one pass a key. The same script without the arrows gives the time to subtract.
+printf 'key comma\ntype bosque.pal\nkey enter\ntype bosque.dat\nkey enter\n' >"$folder/menu.script"
+cp "$folder/menu.script" "$folder/arrows.script"
+awk 'BEGIN { for (i = 0; i < 50000; i++) print "key right left" }' >>"$folder/arrows.script"
+best_run() {  # the fastest of three runs of a script, in nanoseconds
+  best=0
+  for _ in 1 2 3; do
+    start=$(now_ns)
+    "$sprcut" --headless --script "$1" >/dev/null 2>&1 || true
+    took=$(( $(now_ns) - start ))
+    if [ "$best" -eq 0 ] || [ "$took" -lt "$best" ]; then best=$took; fi
+  done
+  echo "$best"
+}
+menu_ns=$(best_run "$folder/menu.script")
+arrows_ns=$(best_run "$folder/arrows.script")
+passes_per_second=$(awk "BEGIN { printf \"%.0f\", 100000 / (($arrows_ns - $menu_ns) / 1e9) }")
+cd - >/dev/null
+
+# --- the converter against cp of the same bytes: the middle of three ratios, since each run
+# times the two programs one after the other and the load of the machine may change between.
+ratio=$(for _ in 1 2 3; do
+  sh "$here/pixra_vs_cp.sh" "$bin/pixra" 300 | sed -n 's/^pixra\/cp ratio: //p'
+done | sort -n | sed -n 2p)
+
+# --- the idle window, where its script exists
+window_cpu="not measured"
+if [ -x "$here/window_idle.sh" ] || [ -f "$here/window_idle.sh" ]; then
+  window_cpu=$(sh "$here/window_idle.sh" "$bin/sprcut" 2>/dev/null | tail -n 1 || echo "failed")
+fi
+
+pass_ns=$(ns cutter BM_WorkspacePassIdle)
+met() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
+row() { printf '| %-38s | %-16s | %-12s | %-4s |\n' "$1" "$2" "$3" "$4"; }
+echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+row "figure" "measured" "goal" "met"
+row "--------------------------------------" "----------------" "------------" "----"
+row "workspace pass, no key" "$(duration "$pass_ns")" "< 10 us" "$(met "$pass_ns < 10000")"
+row "workspace pass, frame moved" "$(duration "$(ns cutter BM_WorkspacePassMoving)")" "" ""
+# Each iteration of the editor's benchmark is 100 passes.
+row "line editor pass" "$(duration "$(awk "BEGIN { print $(ns cutter BM_EditLinePass) / 100 }")")" "" ""
+row "Locate" "$(duration "$(ns screen BM_Locate)")" "" ""
+row "PrintText of 13 characters" "$(duration "$(ns screen BM_PrintShortText)")" "" ""
+row "PollKey, key waiting" "$(duration "$(ns screen BM_PollKeyWaiting)")" "" ""
+row "PollKey, empty" "$(duration "$(ns screen BM_PollKeyEmpty)")" "" ""
+row "CaptureBlock + PasteBlock of preview" "$(duration "$(ns screen BM_CaptureAndPastePreview)")" "" ""
+row "write a 1044-value sprite file" "$(duration "$(ns cutter BM_WriteSpriteFile)")" "" ""
+row "read a 1044-value sprite file" "$(duration "$(ns cutter BM_ReadSpriteFile)")" "" ""
+row "start-up to menu, in process" "$(duration "$(ns cutter BM_StartUpToMenu)")" "" ""
+row "start-up to menu, whole program" "$(duration "$startup_ns")" "< 5000 us" \
+  "$(met "$startup_ns < 5000000")"
+row "headless arrow keys (passes a second)" "$passes_per_second" "" ""
+row "pixra / cp of the same bytes" "$ratio" "<= 1.10" "$(met "$ratio <= 1.10")"
+row "idle window, share of a core" "$window_cpu" "< 3%" ""
