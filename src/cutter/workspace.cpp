@@ -1,5 +1,7 @@
 #include "cutter/workspace.h"
 
+#include <cctype>
+
 #include "cutter/editor.h"
 #include "cutter/recovery.h"
 #include "cutter/screen.h"
@@ -125,8 +127,8 @@ void AskToLeave(CutterState& s) {
   ClearMessageArea(m);
 }
 
-bool IsKey(const std::string& key, char upper_case) {
-  return key.size() == 1 && (key[0] == upper_case || key[0] == upper_case - 'A' + 'a');
+bool IsLetterKey(const std::string& key, char upper_case_letter) {
+  return key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == upper_case_letter;
 }
 
 }  // namespace
@@ -151,8 +153,8 @@ void RunPass(Workspace& w) {
   MoveByKey(w);
   ChangeStep(w);
   RefreshFrameAndPreview(w);
-  if (IsKey(w.key, 'S')) SaveSprite(w.s);
-  if (IsKey(w.key, 'L')) LoadSprite(w);
+  if (IsLetterKey(w.key, 'S')) SaveSprite(w.s);
+  if (IsLetterKey(w.key, 'L')) LoadSprite(w);
   if (w.key == kEscape) AskToLeave(w.s);
 }
 
