@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cutter/screen.h"
@@ -466,13 +467,18 @@ TEST(WorkspaceLoad, FailsWithTheCodeOfWhatIsWrongAndDrawsNothing) {
   }
 }
 
-TEST(WorkspaceLoad, MissingFolderFailsWithPathNotFound) {
-  Rig rig;
-  try {
-    LoadSpriteIntoPanel(rig.w, rig.folder / "NONE/X.SPR");
-    ADD_FAILURE() << "loaded";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kPathNotFound);
+// The comma key leaves an empty name, so the path is the bare sprite folder.
+TEST(WorkspaceLoad, PathsThatCannotBeOpenedFailWithTheOpensCode) {
+  const std::pair<const char*, int> cases[] = {{"NONE/X.SPR", kPathNotFound},
+                                               {"", kPathFileAccessError}};
+  for (const auto& [name, code] : cases) {
+    Rig rig;
+    try {
+      LoadSpriteIntoPanel(rig.w, rig.s.folders.sprites + name);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), code) << name;
+    }
   }
 }
 
