@@ -14,7 +14,7 @@
 #include "cutter/sprite_panel.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
-#include "platform/font.h"
+#include "screen_checks.h"
 #include "temp_folder.h"
 
 namespace {
@@ -60,27 +60,6 @@ struct Rig {
   CutterState s{m};
   Workspace w{s};
 };
-
-testing::AssertionResult ShowsText(const Machine& m, int row, int column, int colour,
-                                   std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto& glyph = Glyph(static_cast<uint8_t>(text[i]));
-    const int left = 8 * (column - 1 + static_cast<int>(i));
-    const int top = 8 * (row - 1);
-    for (int dy = 0; dy < 8; ++dy) {
-      for (int dx = 0; dx < 8; ++dx) {
-        const int expected = (glyph[dy] >> (7 - dx)) & 1 ? colour : 0;
-        const int shown = m.vga.memory[(top + dy) * 320 + left + dx];
-        if (shown != expected) {
-          return testing::AssertionFailure()
-                 << "row " << row << " column " << column + i << ": pixel (" << left + dx << ", "
-                 << top + dy << ") is " << shown << ", not " << expected;
-        }
-      }
-    }
-  }
-  return testing::AssertionSuccess();
-}
 
 bool OnOutline(int x, int y, int frame_x, int frame_y) {
   const int left = frame_x + 7, top = frame_y + 6, right = frame_x + 58, bottom = frame_y + 47;
@@ -133,9 +112,9 @@ TEST(Workspace, FirstPassShowsTheFrameThePreviewAndTheValues) {
     EXPECT_EQ(rig.At(4, y), 142);
     EXPECT_EQ(rig.At(55, y), 142);
   }
-  EXPECT_TRUE(ShowsText(rig.m, 20, 35, 15, " 0 "));
-  EXPECT_TRUE(ShowsText(rig.m, 21, 35, 15, " 0 "));
-  EXPECT_TRUE(ShowsText(rig.m, 23, 35, 15, " 2 "));
+  EXPECT_TRUE(TextShows(rig.m, 20, 35, " 0 ", 15));
+  EXPECT_TRUE(TextShows(rig.m, 21, 35, " 0 ", 15));
+  EXPECT_TRUE(TextShows(rig.m, 23, 35, " 2 ", 15));
 }
 
 TEST(Workspace, ControlPanelHasItsFrameLegendDividersAndIcon) {
@@ -164,7 +143,7 @@ TEST(Workspace, ControlPanelHasItsFrameLegendDividersAndIcon) {
       {23, 17, 141, "ESC"}, {23, 21, 138, "= MENU"}, {20, 31, 138, "X ="}, {21, 31, 138, "Y ="},
       {23, 31, 138, "V ="},
   };
-  for (const Text& t : legend) EXPECT_TRUE(ShowsText(rig.m, t.row, t.column, t.colour, t.text));
+  for (const Text& t : legend) EXPECT_TRUE(TextShows(rig.m, t.row, t.column, t.text, t.colour));
 
   for (int y = 148; y <= 191; ++y) {
     EXPECT_EQ(rig.At(222, y), 138);
@@ -281,9 +260,9 @@ TEST(Workspace, ValuesShowTheNewPositionWithoutOldDigits) {
   for (int i = 0; i < 2; ++i) rig.Pass({kRight});
   rig.Pass({kUp});
   rig.Pass();
-  EXPECT_TRUE(ShowsText(rig.m, 20, 35, 15, " 10 "));
-  EXPECT_TRUE(ShowsText(rig.m, 21, 35, 15, "-5 "));
-  EXPECT_TRUE(ShowsText(rig.m, 23, 35, 15, " 5 "));
+  EXPECT_TRUE(TextShows(rig.m, 20, 35, " 10 ", 15));
+  EXPECT_TRUE(TextShows(rig.m, 21, 35, "-5 ", 15));
+  EXPECT_TRUE(TextShows(rig.m, 23, 35, " 5 ", 15));
 }
 
 TEST(Workspace, LeavePromptEndsOnlyOnTheAnswerS) {
@@ -296,7 +275,7 @@ TEST(Workspace, LeavePromptEndsOnlyOnTheAnswerS) {
   for (const Case& c : cases) {
     Rig rig;
     rig.host.AtIdle(
-        [&rig] { EXPECT_TRUE(ShowsText(rig.m, 21, 12, 139, "\xA8VOLVER AL MENU (S/N)?")); });
+        [&rig] { EXPECT_TRUE(TextShows(rig.m, 21, 12, "\xA8VOLVER AL MENU (S/N)?", 139)); });
     rig.host.Type(c.typed);
     for (int i = 0; i < 8; ++i) rig.host.Nothing();
     rig.m.keyboard.Press(kEscape.press);
@@ -346,10 +325,10 @@ TEST(WorkspaceSave, KeepsTheRectangleTheEdgeValuesLeave) {
   rig.m.vga.memory[46 * 320 + 57] = 17;
   rig.host.Type("dos.spr\r");
   rig.host.AtIdle([&rig] {
-    EXPECT_TRUE(ShowsText(rig.m, 20, 15, 140, "Sprite: "));
-    EXPECT_TRUE(ShowsText(rig.m, 21, 15, 140, "Ej. NAVE.SPR"));
-    EXPECT_TRUE(ShowsText(rig.m, 20, 23, 138, "DOS.SPR      "));
-    EXPECT_TRUE(ShowsText(rig.m, 22, 15, 140, "Ajuste dcha:   "));
+    EXPECT_TRUE(TextShows(rig.m, 20, 15, "Sprite: ", 140));
+    EXPECT_TRUE(TextShows(rig.m, 21, 15, "Ej. NAVE.SPR", 140));
+    EXPECT_TRUE(TextShows(rig.m, 20, 23, "DOS.SPR      ", 138));
+    EXPECT_TRUE(TextShows(rig.m, 22, 15, "Ajuste dcha:   ", 140));
   });
   rig.host.Type("\r\r48\r39\r");
   rig.Pass({FakeKey::Char('s')});
@@ -411,9 +390,9 @@ TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
   rig.host.AtIdle([&rig] {
     EXPECT_EQ(rig.At(58, 150), 200);
     EXPECT_EQ(rig.At(59, 150), 17);
-    EXPECT_TRUE(ShowsText(rig.m, 22, 15, 140, "Load:"));
-    EXPECT_TRUE(ShowsText(rig.m, 22, 21, 138, "permite ver si has"));
-    EXPECT_TRUE(ShowsText(rig.m, 23, 15, 138, "recortado bien el sprite"));
+    EXPECT_TRUE(TextShows(rig.m, 22, 15, "Load:", 140));
+    EXPECT_TRUE(TextShows(rig.m, 22, 21, "permite ver si has", 138));
+    EXPECT_TRUE(TextShows(rig.m, 23, 15, "recortado bien el sprite", 138));
   });
   rig.host.Keys({kRight});
   rig.Pass({FakeKey::Char('l')});
