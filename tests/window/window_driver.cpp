@@ -36,9 +36,10 @@ int EchoKeys(Machine& m) {
   try {
     SetGraphicsMode(m);
     DrawPattern(m, 0);
-    for (int variant = 1;; ++variant) {
+    for (int variant = 1;;) {
       const std::string key = PollKey(m);
       if (key.empty()) continue;
+      ++variant;
       std::printf("key %d %d\n", static_cast<uint8_t>(key[0]),
                   key.size() > 1 ? static_cast<uint8_t>(key[1]) : 0);
       std::fflush(stdout);

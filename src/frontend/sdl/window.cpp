@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cutter/cutter.h"
@@ -24,6 +26,25 @@ bool OpenLog(const std::string& path, std::ofstream& log) {
   if (log) return true;
   std::fprintf(stderr, "sprcut: cannot open '%s'\n", path.c_str());
   return false;
+}
+
+// SDL falls back to drivers that draw nowhere; a window nobody sees would leave the user
+// waiting for a program they cannot reach. Without the display variables no driver that shows
+// a window can start (SDL_VIDEODRIVER picks one by hand, the console's for instance).
+std::optional<std::string> NoDisplayReason() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((chosen == nullptr || *chosen == '\0') && (x11 == nullptr || *x11 == '\0') &&
+      (wayland == nullptr || *wayland == '\0')) {
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  return std::nullopt;
+}
+
+bool ShowsNothing(const char* video_driver) {
+  const std::string_view name = video_driver == nullptr ? "" : video_driver;
+  return name == "offscreen" || name == "dummy";
 }
 
 void ReportNoWindow(const std::string& reason) {
@@ -48,9 +69,18 @@ int RunWindowWith(std::span<const std::string_view> args, int (*program)(Machine
   if (!OpenLog(options->trace_path, trace) || !OpenLog(options->frame_log_path, frame_log))
     return 2;
 
+  if (const std::optional<std::string> reason = NoDisplayReason()) {
+    ReportNoWindow(*reason);
+    return 2;
+  }
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     ReportNoWindow(SDL_GetError());
+    return 2;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    ReportNoWindow(std::string("the only video driver is '") + SDL_GetCurrentVideoDriver() + "'");
+    SDL_Quit();
     return 2;
   }
   int status;
