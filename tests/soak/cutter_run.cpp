@@ -1,0 +1,75 @@
+#include "cutter_run.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "cutter/cutter.h"
+#include "installation.h"
+#include "platform/error.h"
+#include "platform/font.h"
+
+namespace fs = std::filesystem;
+
+Installation::Installation() {
+  std::string pattern = (fs::temp_directory_path() / "sprcut-soak-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+  path_ = pattern;
+  LayOutInstallation(path_, PIXRA_PATH);
+}
+
+Installation::~Installation() { fs::remove_all(path_); }
+
+void StepHost::Idle(std::optional<int64_t> deadline_us) {
+  if (steps_.empty()) {
+    throw ProgramEnd(3);
+  }
+  IdleStep step = std::move(steps_.front());
+  steps_.pop_front();
+  if (step.action) step.action();
+  for (const KeyPress& key : step.keys) machine_->keyboard.Press(key);
+  if (step.keys.empty() && deadline_us) now_us_ = std::max(now_us_, *deadline_us);
+}
+
+void StepHost::WaitUntil(int64_t time_us) { now_us_ = std::max(now_us_, time_us); }
+
+void StepHost::Type(std::string_view text) {
+  for (char c : text) Keys({{static_cast<uint8_t>(c), 0}});
+}
+
+int RunCutterIn(const fs::path& folder, Machine& m) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  int status = RunCutter(m);
+  fs::current_path(before);
+  return status;
+}
+
+bool ShowsText(const Machine& m, int row, int column, int colour, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto& glyph = Glyph(static_cast<uint8_t>(text[i]));
+    const int left = 8 * (column - 1 + static_cast<int>(i));
+    const int top = 8 * (row - 1);
+    for (int dy = 0; dy < 8; ++dy) {
+      for (int dx = 0; dx < 8; ++dx) {
+        const int expected = (glyph[dy] >> (7 - dx)) & 1 ? colour : 0;
+        if (m.vga.memory[(top + dy) * 320 + left + dx] != expected) return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::map<std::string, std::vector<uint8_t>> FilesUnder(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), folder).string()] = {std::istreambuf_iterator<char>(in),
+                                                          std::istreambuf_iterator<char>()};
+  }
+  return files;
+}

@@ -1,0 +1,264 @@
+// File faults injected into the cutter's DOS-style file layer, one operation at a time: each
+// must reach the place that handles it with its code, leave every earlier file as it was, and
+// let the cutter go on as it should (start-up: the fatal report; menu: a restart; workspace: the
+// message and the loop going on).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cutter_run.h"
+#include "platform/dos_files.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::vector<uint8_t>>;
+
+// What the program writes to standard error while it runs.
+class CapturedErrors {
+ public:
+  CapturedErrors() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~CapturedErrors() { std::cerr.rdbuf(old_); }
+  bool Holds(const std::string& line) const { return text_.str().find(line) != std::string::npos; }
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* old_;
+};
+
+void Inject(const std::string& fault) { ASSERT_TRUE(dos::InjectFaultFromText(fault)) << fault; }
+
+// One run of the cutter over a fresh installation.
+struct Session {
+  Session() { host.Attach(m); }
+  ~Session() { dos::ClearFaults(); }
+
+  int Run() { return RunCutterIn(install.path(), m); }
+
+  // The forest picture from the first form of the menu, through the comma key.
+  void OpenForest(std::function<void()> at_enter = nullptr) {
+    host.Keys({kCommaKey});
+    NameForest(std::move(at_enter));
+  }
+
+  // The forest picture's two names in the palette-and-image form; `at_enter` runs at the Enter
+  // that ends the second.
+  void NameForest(std::function<void()> at_enter = nullptr) {
+    host.Type("bosque.pal");
+    host.Keys({kEnterKey});
+    host.Type("bosque.dat");
+    host.Push(std::move(at_enter), {kEnterKey});
+  }
+
+  void OpenShip(std::function<void()> at_enter) {
+    host.Type("nave.sci");
+    host.Push(std::move(at_enter), {kEnterKey});
+  }
+
+  void Leave() {
+    host.Keys({kEscapeKey});
+    host.Type("s");
+    host.Keys({kEnterKey});
+  }
+
+  // The menu as its start leaves it: the first screen in the main colours.
+  bool ShowsMenuStart() const {
+    const auto screen = ReadBytes((install / "DATA/pixr.dat").string());
+    const auto palette = ReadBytes((install / "DATA/princi.pal").string());
+    for (int i = 0; i < 64000; ++i) {
+      if (m.vga.memory[i] != screen[7 + i]) return false;
+    }
+    for (int i = 0; i < 256; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        if (m.vga.Register(i)[c] != palette[3 * i + c]) return false;
+      }
+    }
+    return true;
+  }
+
+  // The workspace's legend, as each pass draws it before it polls.
+  bool ShowsLegend() const { return ShowsText(m, 20, 31, 138, "X ="); }
+
+  Installation install;
+  StepHost host;
+  Machine m{host};
+};
+
+// Every file that was there before is there still, with the same bytes.
+testing::AssertionResult KeepsAll(const Files& before, const Files& after) {
+  for (const auto& [name, bytes] : before) {
+    auto found = after.find(name);
+    if (found == after.end()) return testing::AssertionFailure() << name << " is gone";
+    if (found->second != bytes) return testing::AssertionFailure() << name << " has changed";
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(FileFaults, StartUpAndMenuResourceFaultsEndWithTheFatalReport) {
+  struct Case {
+    const char* fault;
+    const char* report;
+  } cases[] = {
+      {"open:1:EACCES", "No RESUME in start-up"},  // ruta.inf
+      {"read:1:EIO", "No RESUME in start-up"},
+      {"close:1:EIO", "No RESUME in start-up"},
+      {"open:2:EMFILE", "No RESUME in start-up"},  // ICONO.DAT
+      {"close:2:EIO", "No RESUME in start-up"},
+      {"open:3:EIO", "Path/File access error in DATA/PRINCI.PAL"},
+      {"close:3:EIO", "Device I/O Error in DATA/PRINCI.PAL"},
+      {"open:4:EACCES", "Path/File access error in DATA/PIXR.DAT"},
+      {"close:4:EIO", "Device I/O Error in DATA/PIXR.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Session session;
+    const Files before = FilesUnder(session.install.path());
+    session.host.Keys({kEnterKey});  // for "Hit any key to return to system"
+    Inject(c.fault);
+    CapturedErrors errors;
+    EXPECT_EQ(session.Run(), 255);
+    EXPECT_TRUE(errors.Holds(c.report)) << errors.text();
+    EXPECT_TRUE(session.host.used_up());
+    EXPECT_EQ(FilesUnder(session.install.path()), before);
+  }
+}
+
+TEST(FileFaults, AMenuScreenThatFailsInAPassEndsWithTheReportNamingIt) {
+  Session session;
+  session.host.At([] { Inject("read:1:EIO"); });  // the pass loads PIXR.DAT after this poll
+  session.host.Keys({kEnterKey});
+  CapturedErrors errors;
+  EXPECT_EQ(session.Run(), 255);
+  EXPECT_TRUE(errors.Holds("Device I/O Error in DATA/PIXR.DAT")) << errors.text();
+}
+
+TEST(FileFaults, PictureFaultsRestartTheMenuAndTheNextTryGoesOn) {
+  // Injected at the Enter that ends the last name: the counts start there.
+  struct Case {
+    bool ship;
+    const char* fault;
+  } cases[] = {
+      {true, "open:1:EACCES"},   // proving that NAVE.SCI exists
+      {true, "close:1:EIO"},     // ... and closing it again
+      {true, "open:2:EIO"},      // NAVE.PAL
+      {true, "read:1:EIO"},      // NAVE.PAL
+      {true, "read:3:EIO"},      // the pixels of NAVE.DAT
+      {true, "close:3:EIO"},     // NAVE.DAT
+      {false, "open:1:EMFILE"},  // proving that BOSQUE.PAL exists
+      {false, "read:2:EIO"},     // the header of BOSQUE.DAT
+      {false, "close:2:EIO"},    // BOSQUE.PAL
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Session session;
+    const Files before = FilesUnder(session.install.path());
+    auto inject = [&] { Inject(c.fault); };
+    c.ship ? session.OpenShip(inject) : session.OpenForest(inject);
+    bool restarted = false;
+    session.host.At([&] { restarted = session.ShowsMenuStart(); });
+    // The restart keeps the form of the menu.
+    c.ship ? session.OpenForest() : session.NameForest();
+    bool in_workspace = false;
+    session.host.At([&] { in_workspace = session.ShowsLegend(); });
+    session.Leave();
+    EXPECT_EQ(session.Run(), 0);
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(in_workspace);
+    EXPECT_TRUE(KeepsAll(before, FilesUnder(session.install.path())));
+  }
+}
+
+TEST(FileFaults, AConverterThatFailsRestartsTheMenu) {
+  Session session;
+  // The converter's second write is the screen image header: NAVE.DAT stays empty.
+  session.m.environment = {"SPRCUT_DOS_FAULT=write:2:EIO"};
+  session.OpenShip(nullptr);
+  bool restarted = false;
+  session.host.At([&] { restarted = session.ShowsMenuStart(); });
+  session.OpenForest();
+  session.Leave();
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(fs::file_size(session.install / "PICS/NAVE.DAT"), 0u);
+}
+
+// The save asks a name and four edges; the load a name. The fault comes with the last Enter.
+TEST(FileFaults, WorkspaceFaultsShowTheMessageAndTheLoopGoesOn) {
+  struct Case {
+    char key;
+    const char* fault;
+    int column;
+    const char* message;
+  } cases[] = {
+      {'S', "open:1:EACCES", 15, "Error"},
+      {'S', "write:1:EIO", 15, "Error"},
+      {'S', "write:1:ENOSPC", 15, "Error"},
+      {'S', "close:1:EIO", 15, "Error"},
+      {'L', "open:1:ENOENT", 12, "\xAD\xAD NO EXISTE ESE FICHERO !!"},
+      {'L', "open:1:EACCES", 15, "Error"},
+      {'L', "read:1:EIO", 15, "Error"},
+      {'L', "open:2:EMFILE", 15, "Error"},  // the reader's own open of the same file
+      {'L', "close:1:EIO", 15, "Error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key) + " " + c.fault);
+    Session session;
+    // A sprite that fits the panel, under the name the save and the load use.
+    fs::copy_file(session.install / "DATA/icono.dat", session.install / "SPRITES/KEEP.SPR");
+    const Files before = FilesUnder(session.install.path());
+    session.OpenForest();
+    session.host.Keys({{static_cast<uint8_t>(c.key), 0}});
+    session.host.Type("keep.spr");
+    if (c.key == 'S') {
+      for (int edge = 0; edge < 4; ++edge) session.host.Keys({kEnterKey});
+    }
+    session.host.Push([&] { Inject(c.fault); }, {kEnterKey});
+    // The message's second; the arrow that cuts it short moves the frame in the next pass.
+    bool message_shown = false;
+    session.host.Push([&] { message_shown = ShowsText(session.m, 21, c.column, 15, c.message); },
+                      {kRightKey});
+    session.host.At([] {});  // the move's own poll
+    bool moved = false;
+    session.host.At(
+        [&] { moved = session.ShowsLegend() && ShowsText(session.m, 20, 35, 15, " 2 "); });
+    session.Leave();
+    EXPECT_EQ(session.Run(), 0);
+    EXPECT_TRUE(message_shown);
+    EXPECT_TRUE(moved);
+    const Files after = FilesUnder(session.install.path());
+    EXPECT_TRUE(KeepsAll(before, after));
+    EXPECT_EQ(after.size(), before.size());  // nothing half-written left beside them
+  }
+}
+
+TEST(FileFaults, AFaultWhileTheRecoveryClosesTheSaveEndsWithTheFatalReport) {
+  Session session;
+  fs::copy_file(session.install / "DATA/icono.dat", session.install / "SPRITES/KEEP.SPR");
+  const Files before = FilesUnder(session.install.path());
+  session.OpenForest();
+  session.host.Keys({{'S', 0}});
+  session.host.Type("keep.spr");
+  for (int edge = 0; edge < 4; ++edge) session.host.Keys({kEnterKey});
+  session.host.Push(
+      [] {
+        Inject("write:1:EIO");
+        Inject("close:1:EIO");
+      },
+      {kEnterKey});
+  session.host.Keys({kEnterKey});  // for "Hit any key to return to system"
+  CapturedErrors errors;
+  EXPECT_EQ(session.Run(), 255);
+  EXPECT_TRUE(errors.Holds("Device I/O Error in error recovery")) << errors.text();
+  EXPECT_EQ(FilesUnder(session.install.path()), before);
+}
+
+}  // namespace
