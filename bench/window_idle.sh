@@ -1,0 +1,97 @@
+#!/bin/bash
+# window_idle.sh [BIN_DIR]: the cutter in its window on a virtual X server, waiting in the
+# picture menu's name field. Measures the processor time it takes while idle for 10 s (goal:
+# under 3% of one core) and the time from a key press to the frame that shows it (goal: within
+# one frame at 60 Hz, 16.7 ms). Run by hand, on a release build (default: build/bin).
+set -u
+bin=$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)
+presses=40
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+done
+work=$(mktemp -d)
+sprcut_pid=""
+xvfb_pid=""
+cleanup() {
+  [ -n "$sprcut_pid" ] && kill "$sprcut_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+
+"$bin/make_demo" "$work/demo" >/dev/null || exit 1
+cd "$work/demo" || exit 1
+"$bin/sprcut" --mute --frame-log "$work/frames.log" 2>"$work/sprcut.err" &
+sprcut_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^sprcut$' | head -1)
+[ -n "$window" ] || { echo "no window appeared"; cat "$work/sprcut.err"; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 1
+
+# Processor time: user plus system ticks of the process, fields 14 and 15 of its stat line.
+ticks() { awk '{ print $14 + $15 }' "/proc/$sprcut_pid/stat"; }
+measure_idle() {
+  local before after
+  before=$(ticks)
+  sleep 10
+  after=$(ticks)
+  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v where="$1" \
+    'BEGIN { printf "%s: idle processor use over 10 s: %.2f%% of one core (%d ticks of 1/%d s)\n", where, 100 * t / hz / 10, t, hz }'
+}
+
+# Key to frame: Right and Left in turn, each of which changes the screen. The time before
+# xdotool sends a key and the time the front end takes the key event are both compared with
+# the first frame shown after it.
+measure_keys() {
+  local where=$1 i key
+  : >"$work/sent"
+  : >"$work/frames.log"
+  for i in $(seq "$presses"); do
+    if [ $((i % 2)) = 1 ]; then key=Right; else key=Left; fi
+    echo $(($(date +%s%N) / 1000)) >>"$work/sent"
+    xdotool key "$key"
+    sleep 0.15
+  done
+  awk -v sent="$work/sent" -v where="$where" '
+    BEGIN { while ((getline t < sent) > 0) sends[++n] = t }
+    $1 == "key" { keys[++k] = $2 }
+    $1 == "frame" { frames[++f] = $2 }
+    function after(t,   j) { for (j = 1; j <= f; ++j) if (frames[j] >= t) return frames[j]; return -1 }
+    function report(name, times, count,   i, d, list, m, tmp, a, b) {
+      m = 0
+      for (i = 1; i <= count; ++i) { d = after(times[i]); if (d >= 0) list[++m] = (d - times[i]) / 1000 }
+      for (a = 1; a <= m; ++a) for (b = a + 1; b <= m; ++b) if (list[b] < list[a]) { tmp = list[a]; list[a] = list[b]; list[b] = tmp }
+      printf "%s: %s: median %.2f ms, worst %.2f ms over %d presses\n", where, name, list[int((m + 1) / 2)], list[m], m
+    }
+    END {
+      report("xdotool send to frame shown", sends, n)
+      report("key event taken to frame shown", keys, k)
+      printf "%s: %d frames shown for %d presses\n", where, f, n
+    }' "$work/frames.log"
+}
+
+measure_idle "picture menu"
+measure_keys "picture menu"
+# The workspace on the demo's SCI picture: its loop polls on every pass.
+xdotool type nave.sci
+xdotool key Return
+sleep 2
+measure_idle "workspace"
+measure_keys "workspace"
+
+# Escape opens the leave prompt; Escape in its field ends the program.
+xdotool key Escape
+sleep 0.5
+xdotool key Escape
+wait "$sprcut_pid"
+echo "exit status after Escape: $?"
+sprcut_pid=""
