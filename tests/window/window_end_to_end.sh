@@ -174,13 +174,24 @@ finish aspect
 # --- The cutter against a headless run of the same keys on the demo installation.
 "$bin/make_demo" "$work/headless" >/dev/null && "$bin/make_demo" "$work/window" >/dev/null ||
   fail "make_demo failed"
+# A "wait 1t" before a dump lets the program go on from a poll that comes before its drawing is
+# done (the menu's first, the workspace's first, the one inside a frame move) to the poll at
+# which it rests, which is what the window shows.
 cat >"$work/keys.txt" <<EOF
 wait 1t
 dump $work/menu.dump
 type nave
 key left
 dump $work/typed.dump
-key esc
+key right
+type .sci
+key enter
+wait 1t
+dump $work/workspace.dump
+key right right down
+wait 1t
+dump $work/moved.dump
+key esc esc
 EOF
 (cd "$work/headless" && "$bin/sprcut" --headless --script "$work/keys.txt") ||
   fail "headless run of the keys failed"
@@ -190,7 +201,14 @@ shows cutter-menu "$work/menu.dump"
 xdotool type --delay 30 nave
 xdotool key Left
 shows cutter-typed "$work/typed.dump"
-xdotool key Escape
+xdotool key Right
+xdotool type --delay 30 .sci
+xdotool key Return
+shows cutter-workspace "$work/workspace.dump"
+xdotool key --delay 30 Right Right Down
+shows cutter-moved "$work/moved.dump"
+# Escape opens the leave prompt, Escape in its field ends the program.
+xdotool key --delay 100 Escape Escape
 finish cutter
 [ "$status" = 0 ] || fail "cutter: exit status $status after Escape"
 cd "$work" || exit 1
