@@ -213,6 +213,20 @@ finish cutter
 [ "$status" = 0 ] || fail "cutter: exit status $status after Escape"
 cd "$work" || exit 1
 
+# --- A failure at start-up (no settings file): the report waits for a key, then status 255.
+mkdir -p "$work/empty" && cd "$work/empty" || exit 1
+start fatal "$bin/sprcut" --mute
+# Keys before the report's wait are dropped, so press until one ends it.
+for _ in $(seq 20); do
+  sleep 0.5
+  kill -0 "$program_pid" 2>/dev/null || break
+  xdotool key space
+done
+finish fatal
+[ "$status" = 255 ] || fail "fatal report: exit status $status"
+[ -s "$work/fatal.err" ] || fail "fatal report: nothing on standard error"
+cd "$work" || exit 1
+
 # --- No display: one line that points at the headless run, and status 2.
 DISPLAY= "$bin/sprcut" 2>"$work/no-display.err"
 status=$?
