@@ -102,10 +102,10 @@ shows() {
 start driver "$bin/window_driver" "$work/driver.dump" --scale 2 --mute --frame-log "$work/frames.log"
 # Typed text, cursor and function keys (the keypad's with Num Lock off), Alt+letters, the
 # keys with a character code; then keys a PC did not have, which are ignored; then a pause
-# that a Shift alone ends, leaving nothing in the buffer; then the dump, and Escape.
+# that a Shift alone ends, leaving nothing in the buffer; then Escape.
 xdotool type --delay 30 'aZ ñ¿'
 xdotool key --delay 30 Left KP_Left Up KP_Up Home KP_Home End Prior Next Insert KP_Delete F1 F10 F11 \
-  F12 alt+q alt+z alt+1 Tab BackSpace Return KP_Enter Super_L F13 XF86AudioPlay Menu p Shift_L x d
+  F12 alt+q alt+z alt+1 Tab BackSpace Return KP_Enter Super_L F13 XF86AudioPlay Menu p Shift_L x
 sleep 0.5
 xdotool key Escape
 finish driver
@@ -140,7 +140,6 @@ key 13 0
 key 112 0
 pause ended
 key 120 0
-key 100 0
 key 27 0"
 if [ "$(cat "$work/driver.out")" != "$expected_keys" ]; then
   fail "driver: keys polled differ"

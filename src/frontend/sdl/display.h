@@ -18,7 +18,10 @@ struct ScreenFrame {
   std::array<uint8_t, Vga::kScreenBytes> pixels{};
   std::array<std::array<uint8_t, 3>, 256> registers{};
 
+  // Whether the adapter shows the same picture now; compared at every idle moment, so that a
+  // frame is drawn only when something changed.
   bool Shows(const Vga& vga) const;
+  // Keeps what the adapter shows now.
   void Take(const Vga& vga);
 };
 
@@ -37,9 +40,12 @@ class Display {
   Display& operator=(const Display&) = delete;
   ~Display();
 
+  // Draws the frame through its colour registers (6-bit values widened to 8 bits as a VGA's
+  // converter does) and presents it.
   void Show(const ScreenFrame& frame);
   // Presents the last frame again, after the window was uncovered or changed size.
   void Refresh();
+  // Alt+Enter: full screen on the desktop's resolution, the picture centred at a whole scale.
   void ToggleFullscreen();
 
  private:

@@ -12,7 +12,10 @@ struct SDL_KeyboardEvent;
 // key-down events as byte 0 and the PC scan code. Keys the PC did not have are ignored.
 class KeyMapping {
  public:
+  // Keys without a character code, the few with one that give no text (Enter, Escape,
+  // Backspace, Tab), and Shift, Ctrl or Alt alone, which end a pause and leave nothing.
   void KeyDown(const SDL_KeyboardEvent& event, Keyboard& keyboard);
+  // Each character the code page has, as its code page 437 byte.
   void TextInput(std::string_view utf8, Keyboard& keyboard);
 
  private:

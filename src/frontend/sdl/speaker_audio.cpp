@@ -41,8 +41,6 @@ int64_t SpeakerAudio::SamplesIn(int64_t duration_us) const {
 
 void SpeakerAudio::Play(const Tone& tone, int64_t now_us) {
   if (device_ == 0) return;
-  // What is still queued plays first; a tone that starts later than that is preceded by
-  // silence, so it sounds when the machine says it does.
   const int64_t queued_samples = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
   const int64_t queued_until_us = now_us + queued_samples * 1'000'000 / sample_rate_;
   std::vector<int16_t> samples;

@@ -16,9 +16,12 @@ class SpeakerAudio {
   ~SpeakerAudio();
 
   bool is_open() const { return device_ != 0; }
+  // Samples a second of the device, which may differ from the rate asked for.
   int sample_rate() const { return sample_rate_; }
-  // `now_us` is the host time of the call, on the clock that the tone's times use.
+  // Queues the tone behind what is queued; `now_us` is the time of the call, on the clock of
+  // the tone's times, so that a tone that starts later is preceded by silence.
   void Play(const Tone& tone, int64_t now_us);
+  // Drops every queued sample: the speaker falls silent at once.
   void Silence();
 
  private:

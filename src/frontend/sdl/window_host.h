@@ -22,6 +22,7 @@ class WindowHost : public Host {
   // `frame_log`, when given, gets a line "key <us>" for each key event taken and "frame <us>"
   // for each frame shown, in microseconds of the system clock.
   WindowHost(Display& display, SpeakerAudio& audio, std::ostream* frame_log);
+  // The machine is made with its host, so it is handed over once both exist.
   void Attach(Machine& machine) { machine_ = &machine; }
 
   int64_t NowUs() override;
