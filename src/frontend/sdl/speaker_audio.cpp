@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <vector>
+#include <span>
 
 namespace {
 // Loud enough to hear, far from clipping: the PC speaker was a quiet beeper.
@@ -18,6 +18,8 @@ SpeakerAudio::SpeakerAudio(bool muted) {
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = 512;
+  wanted.callback = FillBuffer;
+  wanted.userdata = this;
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
@@ -41,15 +43,35 @@ int64_t SpeakerAudio::SamplesIn(int64_t duration_us) const {
 
 void SpeakerAudio::Play(const Tone& tone, int64_t now_us) {
   if (device_ == 0) return;
-  const int64_t queued_samples = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
+  SDL_LockAudioDevice(device_);
+  int64_t queued_samples = 0;
+  for (const Stretch& stretch : queue_) queued_samples += stretch.samples;
   const int64_t queued_until_us = now_us + queued_samples * 1'000'000 / sample_rate_;
-  std::vector<int16_t> samples;
-  if (tone.start_us > queued_until_us)
-    wave_.Append(0, SamplesIn(tone.start_us - queued_until_us), samples);
-  wave_.Append(tone.frequency, SamplesIn(tone.end_us - tone.start_us), samples);
-  SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+  if (tone.start_us > queued_until_us) {
+    queue_.push_back({0, SamplesIn(tone.start_us - queued_until_us)});
+  }
+  queue_.push_back({tone.frequency, SamplesIn(tone.end_us - tone.start_us)});
+  SDL_UnlockAudioDevice(device_);
 }
 
 void SpeakerAudio::Silence() {
-  if (device_ != 0) SDL_ClearQueuedAudio(device_);
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  queue_.clear();
+  SDL_UnlockAudioDevice(device_);
+}
+
+// Called on the device's thread with the device locked.
+void SpeakerAudio::FillBuffer(void* self, uint8_t* buffer, int bytes) {
+  auto& audio = *static_cast<SpeakerAudio*>(self);
+  std::span<int16_t> samples(reinterpret_cast<int16_t*>(buffer), bytes / sizeof(int16_t));
+  while (!samples.empty() && !audio.queue_.empty()) {
+    Stretch& next = audio.queue_.front();
+    const size_t count = std::min<int64_t>(next.samples, samples.size());
+    audio.wave_.Render(next.frequency, samples.first(count));
+    samples = samples.subspan(count);
+    next.samples -= count;
+    if (next.samples == 0) audio.queue_.pop_front();
+  }
+  std::fill(samples.begin(), samples.end(), int16_t{0});
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 #include "frontend/sdl/square_wave.h"
 #include "platform/speaker.h"
 
-// The PC speaker on the host's audio device. Tones are queued as samples at the times the
-// machine gives them, so the device plays them with the machine's timing; without an audio
-// device, or when muted, it stays silent and every call does nothing.
+// The PC speaker on the host's audio device. Tones are queued at the times the machine gives
+// them and rendered as the device asks for samples, so the device plays them with the
+// machine's timing; without an audio device, or when muted, it stays silent and every call
+// does nothing.
 class SpeakerAudio {
  public:
   explicit SpeakerAudio(bool muted);
@@ -21,13 +23,21 @@ class SpeakerAudio {
   // Queues the tone behind what is queued; `now_us` is the time of the call, on the clock of
   // the tone's times, so that a tone that starts later is preceded by silence.
   void Play(const Tone& tone, int64_t now_us);
-  // Drops every queued sample: the speaker falls silent at once.
+  // Drops everything queued: the speaker falls silent at once.
   void Silence();
 
  private:
+  struct Stretch {
+    int frequency;  // 0: silence
+    int64_t samples;
+  };
+
+  static void FillBuffer(void* self, uint8_t* buffer, int bytes);
   int64_t SamplesIn(int64_t duration_us) const;
 
   uint32_t device_ = 0;
   int sample_rate_ = 0;
+  // Read by the device's thread; changed only while the device is locked.
+  std::deque<Stretch> queue_;
   SquareWave wave_{1, 0};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 // The speaker's sound: a square wave whose phase runs on across tones, so that two tones that
 // follow without a gap join without a click.
@@ -10,8 +10,8 @@ class SquareWave {
   SquareWave(int sample_rate, int16_t amplitude)
       : sample_rate_(sample_rate), amplitude_(amplitude) {}
 
-  // Appends `count` samples at `frequency` hertz; 0 appends silence.
-  void Append(int frequency, int64_t count, std::vector<int16_t>& samples);
+  // Fills `samples` at `frequency` hertz; 0 fills them with silence.
+  void Render(int frequency, std::span<int16_t> samples);
 
  private:
   int sample_rate_;
