@@ -195,7 +195,7 @@ EOF
 (cd "$work/headless" && "$bin/sprcut" --headless --script "$work/keys.txt") ||
   fail "headless run of the keys failed"
 cd "$work/window" || exit 1
-start cutter "$bin/sprcut" --mute
+start cutter "$bin/sprcut" --mute --trace "$work/cutter.trace"
 shows cutter-menu "$work/menu.dump"
 xdotool type --delay 30 nave
 xdotool key Left
@@ -210,6 +210,9 @@ shows cutter-moved "$work/moved.dump"
 xdotool key --delay 100 Escape Escape
 finish cutter
 [ "$status" = 0 ] || fail "cutter: exit status $status after Escape"
+# An accept tone for each of the eight characters typed into the menu, then the end.
+[ "$(grep -c '^tone [0-9.]* 200 4$' "$work/cutter.trace")" = 8 ] && [ "$(tail -1 "$work/cutter.trace")" = "exit 0" ] ||
+  fail "cutter: the trace is not as expected: $(cat "$work/cutter.trace")"
 cd "$work" || exit 1
 
 # --- A failure at start-up (no settings file): the report waits for a key, then status 255.
