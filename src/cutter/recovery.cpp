@@ -2,10 +2,9 @@
 
 #include "cutter/fatal_report.h"
 #include "cutter/screen.h"
+#include "cutter/workspace.h"
 
 namespace {
-
-void ClearMessageArea(Machine& m) { DrawLine(m, 56, 145, 316, 194, 0, Shape::kFilled); }
 
 void ShowFailureMessage(Machine& m, int code) {
   ClearMessageArea(m);
