@@ -30,7 +30,7 @@ export DISPLAY=":$(cat "$work/display")"
 
 "$bin/make_demo" "$work/demo" >/dev/null || exit 1
 cd "$work/demo" || exit 1
-"$bin/sprcut" --mute --frame-log "$work/frames.log" 2>"$work/sprcut.err" &
+"$bin/sprcut" --frame-log "$work/frames.log" 2>"$work/sprcut.err" &
 sprcut_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^sprcut$' | head -1)
 [ -n "$window" ] || { echo "no window appeared"; cat "$work/sprcut.err"; exit 1; }
