@@ -21,9 +21,5 @@ void FatalErrorReport(Machine& m, int code, std::string_view place) {
   m.host.WaitUntil(m.NowUs() + kSettleUs);
   m.keyboard.Clear();
   Pause(m, 0);
-  PlayTone(m, 0, 0);  // a zero duration silences the speaker and drops queued tones
-  m.vga.SetTextMode();
-  m.text.row = 1;
-  m.text.column = 1;
-  throw ProgramEnd(255);
+  EndProgram(m, 255);
 }

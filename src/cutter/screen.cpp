@@ -244,10 +244,10 @@ void Pause(Machine& m, int32_t seconds) {
   }
 }
 
-void EndProgram(Machine& m) {
+void EndProgram(Machine& m, int status) {
   Silence(m);
   m.vga.SetTextMode();
   m.text.row = 1;
   m.text.column = 1;
-  throw ProgramEnd(0);
+  throw ProgramEnd(status);
 }

@@ -15,7 +15,7 @@ namespace scan {
 constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
 constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kPageUp = 0x49, kPageDown = 0x51;
 constexpr uint8_t kInsert = 0x52, kDelete = 0x53;
-constexpr uint8_t kF1 = 0x3B;   // F1 to F10 are 0x3B to 0x44
+constexpr uint8_t kF1 = 0x3B;  // F1 to F10 are 0x3B to 0x44
 constexpr uint8_t kF11 = 0x85, kF12 = 0x86;
 }  // namespace scan
 
@@ -24,10 +24,13 @@ constexpr uint8_t kF11 = 0x85, kF12 = 0x86;
 class Keyboard {
  public:
   void Press(KeyPress key);
+  // Shift, Ctrl or Alt alone.
   void PressModifier();
+  // The oldest key, removed from the buffer.
   std::optional<KeyPress> Take();
   bool Empty() const { return buffer_.empty(); }
   void Clear() { buffer_.clear(); }
+  // Every press so far, modifiers included: a pause ends when this grows.
   uint64_t presses() const { return presses_; }
 
  private:

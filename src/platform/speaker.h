@@ -26,6 +26,7 @@ class Speaker {
   int64_t queued_until_us() const { return queued_until_us_; }
   // Queues a tone of `units` after what is queued, starting no earlier than `now_us`.
   Tone Queue(int64_t now_us, int frequency, int units);
+  // Ends what sounds at `now_us` and drops what is queued.
   void Silence(int64_t now_us);
 
  private:
