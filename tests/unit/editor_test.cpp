@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "           X ",
                    {kRefuse, kAccept}},
         TypingCase{"other keys are ignored in silence", 13, 1, "",
-                   "*_" + kF1 + kUp + kDown + "\t" + "a" + kEnter, "A            ", Accepts(1)},
+                   "*_:@[" + kF1 + kUp + kDown + "\t" + "a" + kEnter, "A            ", Accepts(1)},
         TypingCase{"a class other than 1 takes only -./0-9", 13, 0, "", "ab 1-./9" + kEnter,
                    "1-./9        ", Accepts(5)},
         TypingCase{"a short starting text is padded, the position is 1", 5, 1, "AB", "x" + kEnter,
