@@ -71,8 +71,8 @@ void LayOutInstallation(const fs::path& folder, const fs::path& converter) {
 
   const Picture menu_palette = Draw({"princi.txt"});
   WriteFile(data / "princi.pal", PaletteFileBytes(menu_palette));
-  WriteFile(data / "pixr.dat", ScreenImageBytes(Draw({"princi.txt", "pixr.txt"})));
-  WriteFile(data / "pixra.dat", ScreenImageBytes(Draw({"princi.txt", "pixra.txt"})));
+  WriteFile(data / "pixr.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixr.txt"})));
+  WriteFile(data / "pixra.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixra.txt"})));
   WriteFile(data / "icono.dat", IconFileText());
 
   WriteFile(pictures / "nave.sci", SciPictureBytes(Draw({"panel.txt", "nave.txt"})));

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "cutter/screen.h"
+#include "platform/font.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -234,6 +235,23 @@ class Drawing {
     std::copy_n(machine.vga.memory.begin(), picture_.pixels.size(), picture_.pixels.begin());
   }
 
+  // Text laid over art, where the cutter's opaque cells would stamp black boxes: only the glyph
+  // pixels are drawn, over a copy one pixel down and right in the shadow colour.
+  void Label(int left, int top, int colour, int shadow, const std::string& text) {
+    GlyphPixels(left + 1, top + 1, shadow, text);
+    GlyphPixels(left, top, colour, text);
+  }
+
+  void GlyphPixels(int left, int top, int colour, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto& rows = Glyph(static_cast<uint8_t>(text[i]));
+      const int cell_left = left + 8 * static_cast<int>(i);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (rows[y] & (0x80 >> x)) picture_.Plot(cell_left + x, top + y, colour);
+    }
+  }
+
   void Slot(int row, int column, int length, int light, int dark) {
     const int x1 = 8 * (column - 1), y1 = 8 * (row - 1);
     const int x2 = x1 + 8 * length - 1, y2 = y1 + 7;
@@ -322,6 +340,9 @@ void Painter::RunLine(const std::string& line) {
   } else if (command == "slot") {
     const auto n = ReadNumbers(in, 5);
     drawing.Slot(n[0], n[1], n[2], n[3], n[4]);
+  } else if (command == "label") {
+    const auto n = ReadNumbers(in, 4);
+    drawing.Label(n[0], n[1], n[2], n[3], ReadQuoted(in));
   } else if (command == "text") {
     const auto n = ReadNumbers(in, 3);
     drawing.Text(n[0], n[1], n[2], ReadQuoted(in));

@@ -40,7 +40,10 @@ struct PixelMap {
 //   place NAME X Y                      draws a pixel map with its top-left corner at (X, Y)
 //   slot ROW COL LENGTH LIGHT DARK      a dark entry slot of LENGTH text cells, framed
 //   text ROW COL C "TEXT"               text in the program's font, row and column from 1
-//                                       ("\xNN" gives any byte)
+//                                       ("\xNN" gives any byte), each cell as the cutter
+//                                       prints it: the rest of the cell in colour 0
+//   label X Y C SHADOW "TEXT"           the same font over the art, glyph pixels only, with a
+//                                       shadow one pixel down and right
 class Painter {
  public:
   explicit Painter(Picture& picture) : picture_(picture) {}

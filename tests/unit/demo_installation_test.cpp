@@ -89,6 +89,22 @@ TEST_F(DemoInstallation, MenuScreensLeaveTheFieldsAsFramedDarkSlots) {
   }
 }
 
+// Colour 0 is the board and the cell behind every opaque text; a text printed over the backdrop
+// or the title plate would leave black cells there.
+TEST_F(DemoInstallation, MenuScreensShowNoTextCellsOutsideTheDarkBoard) {
+  for (const char* file : {"DATA/pixr.dat", "DATA/pixra.dat"}) {
+    SCOPED_TRACE(file);
+    const auto image = Read(file);
+    ASSERT_EQ(image.size(), 64007u);
+    const PixelView pixels{image, 7};
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const bool on_board = x >= 12 && x <= 307 && y >= 36 && y <= 189;
+        if (!on_board) ASSERT_NE(pixels.At(x, y), 0) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(DemoInstallation, IconReadsAsTheCutterReadsItAndFitsBesideThePreview) {
   const auto text = Read("DATA/icono.dat");
   std::vector<int16_t> icon(1301);
