@@ -11,8 +11,7 @@
 #include "platform/vga.h"
 
 // The console's text state: the cursor (row 1 to 25, column 1 to 41, where 41 means after the
-// last column) and the colour of the glyph pixels. Shared by the cutter's printing and by the
-// console output of a command that it runs.
+// last column) and the colour of the glyph pixels.
 struct TextCursor {
   int row = 1;
   int column = 1;
