@@ -81,5 +81,8 @@ int RunCutterIn(const std::filesystem::path& folder, Machine& m);
 // the rest of each cell in colour 0.
 bool ShowsText(const Machine& m, int row, int column, int colour, std::string_view text);
 
+// The bytes of a file; none when it cannot be read.
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path);
+
 // Every file under `folder` with its bytes, by path relative to it.
 std::map<std::string, std::vector<uint8_t>> FilesUnder(const std::filesystem::path& folder);

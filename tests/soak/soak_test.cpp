@@ -1,0 +1,49 @@
+#include "soak.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cutter_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A CI-sized soak; `soak --keys 1000000` runs a longer one by hand.
+TEST(Soak, ARandomKeyStreamBreaksNothing) {
+  const SoakReport report = RunSoak({.seed = 1, .keys = 100'000});
+  for (const auto& problem : report.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(report.keys, 100'000);
+  // The stream reached every part it is meant to exercise.
+  EXPECT_GT(report.workspace_runs, 5);
+  EXPECT_GT(report.sprites_checked, 100);
+  // The heap after the first tenth of the keys is what the rest of the run needs.
+  EXPECT_LT(report.peak_heap_bytes - report.early_heap_bytes, 256 * 1024)
+      << report.early_heap_bytes << " bytes early, " << report.peak_heap_bytes << " at most later";
+}
+
+// The sprite name is joined to the sprite folder as typed, and the field takes "." and "/": a
+// save named "../RUTA.INF" replaces the settings file beside the folders, and the next start
+// ends with the fatal report. Disabled until the save keeps its names inside the sprite folder.
+TEST(Soak, DISABLED_ASaveNameCannotLeaveTheSpriteFolder) {
+  Installation install;
+  const auto settings = FileBytes(install / "ruta.inf");
+  StepHost host;
+  Machine m(host);
+  host.Attach(m);
+  host.Keys({kCommaKey});
+  host.Type("bosque.pal");
+  host.Keys({kEnterKey});
+  host.Type("bosque.dat");
+  host.Keys({kEnterKey});
+  host.Type("s../ruta.inf");
+  for (int i = 0; i < 5; ++i) host.Keys({kEnterKey});
+  host.Keys({kEscapeKey});
+  host.Type("s");
+  host.Keys({kEnterKey});
+  EXPECT_EQ(RunCutterIn(install.path(), m), 0);
+  EXPECT_EQ(FileBytes(install / "ruta.inf"), settings);
+}
+
+}  // namespace
