@@ -11,25 +11,26 @@ namespace {
 
 constexpr size_t kLongestCommandLine = 124;
 constexpr std::string_view kComspecEntry = "COMSPEC=";
-// The interpreter of a host that has no DOS command interpreter.
-constexpr const char* kHostShell = "/bin/sh";
+
+// The named interpreter, started with "/C" and the line; without one, the host's own.
+StartResult StartInterpreter(const std::vector<std::string>& environment, const std::string& line) {
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(kComspecEntry)) {
+      std::string interpreter =
+          dos::ResolvePath(std::string_view(entry).substr(kComspecEntry.size()));
+      return RunHostProgram(interpreter, {"/C", line}, environment);
+    }
+  }
+  return RunCommandLine(line, environment);
+}
 
 }  // namespace
 
 void RunCommand(Machine& m, std::string_view command_line) {
   if (command_line.size() > kLongestCommandLine) throw Failure(kIllegalFunctionCall);
   std::string line(command_line);
-  std::string interpreter = kHostShell;
-  std::vector<std::string> arguments = {"-c", line};
-  for (const std::string& entry : m.environment) {
-    if (entry.starts_with(kComspecEntry)) {
-      interpreter = dos::ResolvePath(std::string_view(entry).substr(kComspecEntry.size()));
-      arguments = {"/C", line};
-      break;
-    }
-  }
   m.Trace("run " + line);
-  switch (RunHostProgram(interpreter, arguments, m.environment)) {
+  switch (StartInterpreter(m.environment, line)) {
     case StartResult::kFinished:
       // A host command never changes our display mode, so the screen and the text cursor
       // stay as they were.

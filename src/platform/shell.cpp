@@ -5,6 +5,27 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "platform/dos_files.h"
+
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+  auto is_part = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  std::vector<std::string> words;
+  size_t end = 0;
+  while (true) {
+    size_t start = end;
+    while (start < line.size() && !is_part(line[start])) ++start;
+    if (start == line.size()) return words;
+    end = start;
+    while (end < line.size() && is_part(line[end])) ++end;
+    words.emplace_back(line.substr(start, end - start));
+  }
+}
+
+}  // namespace
 
 StartResult RunHostProgram(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment) {
@@ -28,5 +49,17 @@ StartResult RunHostProgram(const std::string& program, const std::vector<std::st
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  return StartResult::kFinished;
+}
+
+StartResult RunCommandLine(std::string_view line, const std::vector<std::string>& environment) {
+  std::vector<std::string> words = Words(line);
+  if (words.empty()) return StartResult::kFinished;
+  // Without a folder the name stays relative, so it is looked for here and never on the PATH.
+  std::string program = dos::ResolvePath(words.front());
+  words.erase(words.begin());
+  StartResult result = RunHostProgram(program, words, environment);
+  if (result != StartResult::kNotStartable) return result;
+  std::fprintf(stderr, "%s: cannot be started\n", program.c_str());
   return StartResult::kFinished;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How starting a host program went. Its exit status is not reported: the programs that run
@@ -12,3 +13,10 @@ enum class StartResult { kFinished, kNoMemory, kNotStartable };
 // standard error, where the user sees it beside our own messages.
 StartResult RunHostProgram(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment);
+
+// The command interpreter of a host that has none of the DOS kind. Words are runs of characters
+// above 32; the first names the program, found as a DOS-style name (any letter case, either
+// separator, a name without a folder in the current one), and the others are its arguments. No
+// shell reads the line, so a character of a folder or file name never means more than itself.
+// A program that cannot be started is the command's failure, told on standard error, not ours.
+StartResult RunCommandLine(std::string_view line, const std::vector<std::string>& environment);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "fake_host.h"
@@ -14,7 +16,10 @@ namespace {
 
 class RunCommandTest : public ::testing::Test {
  protected:
-  RunCommandTest() { m.trace = &trace; }
+  RunCommandTest() {
+    m.trace = &trace;
+    WriteScript("Record", "printf '%s|' \"$#\" \"$@\" > \"" + (folder / "args") + "\"");
+  }
 
   int CodeOfRun(const std::string& line) {
     try {
@@ -25,11 +30,17 @@ class RunCommandTest : public ::testing::Test {
     return 0;
   }
 
-  // A command line of exactly `length` characters that creates the file `name`.
-  std::string LineOfLength(size_t length, const std::string& name) {
-    std::string line = ": > '" + (folder / name) + "'";
-    line.resize(length, ' ');
-    return line;
+  void WriteScript(const std::string& name, const std::string& body) {
+    std::string path = folder / name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+  }
+
+  // What the last run of "Record" was given: the count of arguments, then each, each ended by "|".
+  std::string RecordedArguments() {
+    std::vector<uint8_t> bytes = ReadBytes(folder / "args");
+    return {bytes.begin(), bytes.end()};
   }
 
   TempFolder folder;
@@ -39,20 +50,57 @@ class RunCommandTest : public ::testing::Test {
 };
 
 TEST_F(RunCommandTest, LinesUpTo124CharactersRunAndLongerOnesStartNothing) {
-  std::string line = LineOfLength(124, "ran");
-  ASSERT_LE(folder.path().string().size() + 10, 124u);
+  std::string line = folder / "RECORD" + " ran";
+  ASSERT_LE(line.size(), 124u);
+  line.resize(124, ' ');
   EXPECT_EQ(CodeOfRun(line), 0);
-  EXPECT_TRUE(std::filesystem::exists(folder / "ran"));
+  EXPECT_EQ(RecordedArguments(), "1|ran|");
 
-  EXPECT_EQ(CodeOfRun(LineOfLength(125, "too_long")), kIllegalFunctionCall);
-  EXPECT_FALSE(std::filesystem::exists(folder / "too_long"));
+  std::string too_long = folder / "RECORD" + " too_long";
+  too_long.resize(125, ' ');
+  EXPECT_EQ(CodeOfRun(too_long), kIllegalFunctionCall);
+  EXPECT_EQ(RecordedArguments(), "1|ran|");
   EXPECT_EQ(trace.str(), "run " + line + "\n");
 }
 
-TEST_F(RunCommandTest, WithoutComspecTheHostShellRunsTheLineAndItsFailureIsNotOurs) {
+// Without COMSPEC no shell reads the line: the program is found as a DOS-style name and the
+// other words reach it as they are, whatever characters the folder and file names hold.
+TEST_F(RunCommandTest, WithoutComspecTheProgramIsFoundAsADosNameAndGetsTheWords) {
+  WriteScript("Odd'$(touch${IFS}HACKED)&`x`/Pixra",
+              "printf '%s|' \"$#\" \"$@\" > \"" + (folder / "args") + "\"");
+  struct Case {
+    std::string line;
+    std::string arguments;
+  } cases[] = {
+      {folder / "ODD'$(TOUCH${IFS}HACKED)&`X`\\PIXRA  A.SCI\t*  $HOME;B", "3|A.SCI|*|$HOME;B|"},
+      {folder / "record", "0|"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodeOfRun(c.line), 0) << c.line;
+    EXPECT_EQ(RecordedArguments(), c.arguments) << c.line;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "HACKED"));
+  EXPECT_FALSE(std::filesystem::exists("HACKED"));
+
+  // A name without a folder is the program in the current folder, not one on the PATH.
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  int code = CodeOfRun("record FOO.SCI");
+  std::filesystem::current_path(here);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RecordedArguments(), "1|FOO.SCI|");
+}
+
+TEST_F(RunCommandTest, WithoutComspecNeitherAFailingNorAMissingProgramFailsTheRun) {
+  WriteScript("FAIL", "echo shown; exit 3");
+  WriteBytes(folder / "NOTEXEC", {'#', '!'});
   m.vga.memory.fill(0x21);
   m.text = {7, 12, 3};
-  EXPECT_EQ(CodeOfRun("echo shown; exit 3"), 0);
+  for (std::string line :
+       {folder / "FAIL", folder / "MISSING A.SCI", folder / "NOTEXEC", folder.path().string()}) {
+    EXPECT_EQ(CodeOfRun(line), 0) << line;
+  }
+  EXPECT_EQ(CodeOfRun(""), 0);
   EXPECT_EQ(m.vga.memory[0], 0x21);
   EXPECT_EQ(m.vga.memory[63999], 0x21);
   EXPECT_EQ(m.text.row, 7);
@@ -60,15 +108,12 @@ TEST_F(RunCommandTest, WithoutComspecTheHostShellRunsTheLineAndItsFailureIsNotOu
 }
 
 TEST_F(RunCommandTest, ComspecGetsSlashCTheLineAndTheMachinesEnvironment) {
-  std::string interpreter = folder / "Shell.Sh";
-  std::ofstream(interpreter) << "#!/bin/sh\nprintf '%s|%s|%s' \"$1\" \"$2\" \"$PICS\" > \""
-                             << (folder / "args") << "\"\n";
-  chmod(interpreter.c_str(), 0755);
+  WriteScript("Shell.Sh",
+              "printf '%s|%s|%s' \"$1\" \"$2\" \"$PICS\" > \"" + (folder / "args") + "\"");
   m.environment = {"PATH=/usr/bin:/bin", "XCOMSPEC=/nothing", "COMSPEC=" + (folder / "SHELL.SH"),
                    "PICS=C:\\PICS"};
   EXPECT_EQ(CodeOfRun("PIXRA A.SCI  extra"), 0);
-  std::vector<uint8_t> args = ReadBytes(folder / "args");
-  EXPECT_EQ(std::string(args.begin(), args.end()), "/C|PIXRA A.SCI  extra|C:\\PICS");
+  EXPECT_EQ(RecordedArguments(), "/C|PIXRA A.SCI  extra|C:\\PICS");
 }
 
 TEST_F(RunCommandTest, AnInterpreterThatCannotStartFailsWith5) {
