@@ -114,8 +114,6 @@ TEST(PasteBlock, BottomRightCornerMustLieOnTheScreen) {
   PasteBlock(rig.m, 310, 190, block);
   EXPECT_EQ(rig.Pixel(310, 190), 4);
   EXPECT_EQ(rig.Pixel(319, 199), 4);
-  block[0] = 80;
-  block[1] = 10;
   std::fill(block.begin() + 2, block.end(), 0x0808);
   auto before = rig.m.vga.memory;
   for (auto [x, y] : {std::pair{311, 190}, std::pair{310, 191}}) {

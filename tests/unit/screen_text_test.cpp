@@ -92,7 +92,7 @@ TEST(PrintText, LongTextWrapsAtTheRowEnd) {
   EXPECT_EQ(TextColumn(rig.m), 6);
 }
 
-TEST(PrintText, TextOf256CharactersCountsAsTooLongEvenWhereItWouldNotMatter) {
+TEST(PrintText, TextThatFillsTheRowOrStartsInColumn1IsDrawnWhereTheCursorIs) {
   TextRig rig;
   Locate(rig.m, 5, 2);
   PrintText(rig.m, std::string(39, 'a'), false);  // fits exactly: no line end first
