@@ -177,18 +177,30 @@ TEST(FileFaults, PictureFaultsRestartTheMenuAndTheNextTryGoesOn) {
   }
 }
 
-TEST(FileFaults, AConverterThatFailsRestartsTheMenu) {
-  Session session;
-  // The converter's second write is the screen image header: NAVE.DAT stays empty.
-  session.m.environment = {"SPRCUT_DOS_FAULT=write:2:EIO"};
-  session.OpenShip(nullptr);
-  bool restarted = false;
-  session.host.At([&] { restarted = session.ShowsMenuStart(); });
-  session.OpenForest();
-  session.Leave();
-  EXPECT_EQ(session.Run(), 0);
-  EXPECT_TRUE(restarted);
-  EXPECT_EQ(fs::file_size(session.install / "PICS/NAVE.DAT"), 0u);
+TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
+  struct Case {
+    const char* fault;
+    size_t screen_image_bytes;  // what the converter leaves in NAVE.DAT
+  } cases[] = {
+      {"open:2:EACCES", 0},   // creating NAVE.PAL: the cutter creates it empty, NAVE.DAT is missing
+      {"write:2:EIO", 0},     // the screen image header
+      {"write:3:ENOSPC", 7},  // the pixels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Session session;
+    const Files before = FilesUnder(session.install.path());
+    session.m.environment = {std::string("SPRCUT_DOS_FAULT=") + c.fault};
+    session.OpenShip(nullptr);
+    bool restarted = false;
+    session.host.At([&] { restarted = session.ShowsMenuStart(); });
+    session.OpenForest();
+    session.Leave();
+    EXPECT_EQ(session.Run(), 0);
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(FileBytes(session.install / "PICS/NAVE.DAT").size(), c.screen_image_bytes);
+    EXPECT_TRUE(KeepsAll(before, FilesUnder(session.install.path())));
+  }
 }
 
 // The save asks a name and four edges; the load a name. The fault comes with the last Enter.
