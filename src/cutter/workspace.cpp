@@ -131,12 +131,13 @@ bool IsLetterKey(const std::string& key, char upper_case_letter) {
   return key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == upper_case_letter;
 }
 
-}  // namespace
-
+// Always another colour than the picture's at (1, 1), within 5 to 254.
 int FrameColour(int picture_colour) {
   if (picture_colour >= 250) picture_colour -= 10;
   return picture_colour + 5;
 }
+
+}  // namespace
 
 void EnterWorkspace(Workspace& w) {
   Machine& m = w.s.machine;

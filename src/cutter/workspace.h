@@ -23,10 +23,6 @@ struct Workspace {
   std::vector<int16_t> loaded_sprite;      // the block the L key read last
 };
 
-// The frame colour for the picture's colour at (1, 1): always another colour than the picture's
-// there, within 5 to 254.
-int FrameColour(int picture_colour);
-
 // Takes the frame colour, enters phase 2, draws the control panel and keeps the picture under
 // the first outline.
 void EnterWorkspace(Workspace& w);
