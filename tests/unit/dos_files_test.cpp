@@ -59,6 +59,12 @@ TEST_F(DosFilesTest, HostFailuresBecomeDosErrorNumbers) {
   WriteBytes(folder / "locked", {1});
   MakeReadOnly(folder / "locked");
   std::filesystem::create_directory(folder / "sub");
+  // Names a DOS disk cannot hold: links that lead nowhere, round in a loop or to a folder or a
+  // read-only file, and a name longer than the host allows.
+  std::filesystem::create_symlink(folder / "missing", folder / "dangling");
+  std::filesystem::create_symlink(folder / "loop", folder / "loop");
+  std::filesystem::create_symlink(folder / "sub", folder / "to_sub");
+  std::filesystem::create_symlink(folder / "locked", folder / "to_locked");
   struct Case {
     std::string name;
     dos::Access access;
@@ -72,6 +78,11 @@ TEST_F(DosFilesTest, HostFailuresBecomeDosErrorNumbers) {
       {"locked", dos::Access::kWrite, dos::kAccessDenied},
       {"locked", dos::Access::kRead, dos::kOk},
       {"LOCKED", dos::Access::kRead, dos::kOk},
+      {"dangling", dos::Access::kRead, dos::kFileNotFound},
+      {"loop", dos::Access::kRead, dos::kPathNotFound},
+      {"to_sub", dos::Access::kRead, dos::kAccessDenied},
+      {"to_locked", dos::Access::kReadWrite, dos::kAccessDenied},
+      {std::string(300, 'N'), dos::Access::kRead, dos::kPathNotFound},
   };
   for (const Case& c : cases) {
     dos::File file;
