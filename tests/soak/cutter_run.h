@@ -67,6 +67,7 @@ class StepHost : public Host {
 
 constexpr KeyPress kEnterKey{13, 0};
 constexpr KeyPress kEscapeKey{27, 0};
+constexpr KeyPress kBackspaceKey{8, 0};
 constexpr KeyPress kCommaKey{',', 0};
 constexpr KeyPress kUpKey{0, scan::kUp};
 constexpr KeyPress kDownKey{0, scan::kDown};

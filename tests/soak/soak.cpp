@@ -38,8 +38,6 @@ constexpr int kKeysUsedUp = 4;
 constexpr size_t kMostProblems = 20;
 constexpr size_t kKeysInReport = 40;
 
-constexpr KeyPress kBackspaceKey{8, 0};
-
 int64_t HeapInUse() {
 #ifdef SOAK_HEAP_FROM_SANITIZER
   return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
@@ -214,7 +212,7 @@ class KeyStream {
     return OneOf<std::string>({"", ".", "..", "SUB/A.SPR", "A B", "NOEXISTE.SPR"});
   }
 
-  // The four edges: mostly whole, else inside the preview, now and then out of it or malformed.
+  // The four edges: often whole, else inside the preview, now and then out of it or malformed.
   void PlanSave() {
     Char(Chance(0.5) ? 'S' : 's');
     Line(SpriteName());
@@ -435,11 +433,11 @@ class Soak {
       }
       // The values are those of the last preview. The outline is drawn there, except while a
       // move waits for its key: then it is erased and the frame's new place not yet shown.
-      const int drawn = OutlinePixelsDrawn(m, *x, *y);
-      if (drawn == 0) {
+      const OutlineCount outline = CountOutline(m, *x, *y);
+      if (outline.drawn == 0) {
         known_place_.reset();
         CheckPicture(m, std::nullopt);
-      } else if (drawn == OutlinePixelsDrawn(picture_.data(), *x, *y, true)) {
+      } else if (outline.drawn == outline.possible) {
         known_place_ = {*x, *y};
       } else {
         return Problem("the outline is drawn in part");
@@ -452,19 +450,20 @@ class Soak {
     if (known_place_) CheckPicture(m, known_place_);
   }
 
-  // How many pixels of the outline at (x, y) show the frame colour where the picture does not,
-  // or with `possible`, how many could.
-  int OutlinePixelsDrawn(const Machine& m, int x, int y) const {
-    return OutlinePixelsDrawn(m.vga.memory.data(), x, y, false);
-  }
-  int OutlinePixelsDrawn(const uint8_t* screen, int x, int y, bool possible) const {
-    int c = picture_[1 * 320 + 1];
+  // Of the outline's pixels at (x, y) where the picture does not have the frame colour, how
+  // many there are and how many show the frame colour.
+  struct OutlineCount {
+    int possible = 0;
+    int drawn = 0;
+  };
+  OutlineCount CountOutline(const Machine& m, int x, int y) const {
+    const int c = picture_[1 * 320 + 1];
     const int frame_colour = (c >= 250 ? c - 10 : c) + 5;
-    int count = 0;
+    OutlineCount count;
     auto look = [&](int px, int py) {
-      if (picture_[py * 320 + px] != frame_colour &&
-          (possible || screen[py * 320 + px] == frame_colour))
-        ++count;
+      if (picture_[py * 320 + px] == frame_colour) return;
+      ++count.possible;
+      if (m.vga.memory[py * 320 + px] == frame_colour) ++count.drawn;
     };
     for (int px = x + 7; px <= x + 58; ++px) {
       look(px, y + 6);
