@@ -83,6 +83,21 @@ testing::AssertionResult ShowsPictureWithFrame(const Rig& rig) {
   return testing::AssertionSuccess();
 }
 
+// The preview shows the 50 x 40 pixels inside the frame where it stands now, without the outline.
+testing::AssertionResult PreviewShowsInside(const Rig& rig) {
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 50; ++x) {
+      const int expected = PictureColour(rig.w.x + 8 + x, rig.w.y + 7 + y);
+      if (rig.At(5 + x, 150 + y) != expected) {
+        return testing::AssertionFailure()
+               << "preview pixel (" << 5 + x << ", " << 150 + y << ") is "
+               << int{rig.At(5 + x, 150 + y)} << ", not " << expected;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult MessageAreaIsClear(const Rig& rig) {
   for (int y = 145; y <= 194; ++y) {
     for (int x = 56; x <= 316; ++x) {
@@ -99,11 +114,7 @@ TEST(Workspace, FirstPassShowsTheFrameThePreviewAndTheValues) {
   EXPECT_EQ(rig.s.phase, 2);
   EXPECT_EQ(rig.w.frame_colour, PictureColour(1, 1) + 5);
   EXPECT_TRUE(ShowsPictureWithFrame(rig));
-  for (int y = 150; y <= 189; ++y) {
-    for (int x = 5; x <= 54; ++x) {
-      ASSERT_EQ(rig.At(x, y), PictureColour(x + 3, y - 143)) << x << ", " << y;
-    }
-  }
+  EXPECT_TRUE(PreviewShowsInside(rig));
   for (int x = 4; x <= 55; ++x) {
     EXPECT_EQ(rig.At(x, 149), 142);
     EXPECT_EQ(rig.At(x, 190), 142);
@@ -192,6 +203,7 @@ TEST_P(WorkspaceMoves, StopBeforeTheirLimitAndRestoreThePicture) {
   EXPECT_EQ(rig.w.x, c.x);
   EXPECT_EQ(rig.w.y, c.y);
   EXPECT_TRUE(ShowsPictureWithFrame(rig));
+  EXPECT_TRUE(PreviewShowsInside(rig));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,6 +243,7 @@ TEST(Workspace, KeysWaitingTogetherActInTheOrderOfThePass) {
     EXPECT_EQ(rig.s.step, c.step) << c.name;
     EXPECT_TRUE(rig.m.keyboard.Empty()) << c.name;
     EXPECT_TRUE(ShowsPictureWithFrame(rig)) << c.name;
+    EXPECT_TRUE(PreviewShowsInside(rig)) << c.name;
   }
 }
 
