@@ -66,10 +66,10 @@ TEST(CaptureBlock, TooSmallBufferFailsAndIsLeftAsItWas) {
 TEST(CaptureBlock, RectangleLeavingTheScreenFails) {
   BlockRig rig;
   std::vector<int16_t> buffer(40000, 99);
-  for (auto [x1, y1, x2, y2] : {std::array{-1, 0, 5, 5}, std::array{0, -1, 5, 5},
-                                std::array{315, 0, 320, 5}, std::array{0, 195, 5, 200}}) {
-    EXPECT_TRUE(FailsWith5([&] { CaptureBlock(rig.m, x1, y1, x2, y2, buffer); }))
-        << x1 << "," << y1 << " " << x2 << "," << y2;
+  for (const auto& c : {std::array{-1, 0, 5, 5}, std::array{0, -1, 5, 5},
+                         std::array{315, 0, 320, 5}, std::array{0, 195, 5, 200}}) {
+    EXPECT_TRUE(FailsWith5([&] { CaptureBlock(rig.m, c[0], c[1], c[2], c[3], buffer); }))
+        << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
   }
   EXPECT_EQ(buffer[0], 99);
 }
@@ -116,8 +116,9 @@ TEST(PasteBlock, BottomRightCornerMustLieOnTheScreen) {
   EXPECT_EQ(rig.Pixel(319, 199), 4);
   std::fill(block.begin() + 2, block.end(), 0x0808);
   auto before = rig.m.vga.memory;
-  for (auto [x, y] : {std::pair{311, 190}, std::pair{310, 191}}) {
-    EXPECT_TRUE(FailsWith5([&] { PasteBlock(rig.m, x, y, block); })) << x << "," << y;
+  for (const auto& corner : {std::pair{311, 190}, std::pair{310, 191}}) {
+    EXPECT_TRUE(FailsWith5([&] { PasteBlock(rig.m, corner.first, corner.second, block); }))
+        << corner.first << "," << corner.second;
   }
   EXPECT_EQ(rig.m.vga.memory, before);
 }
