@@ -81,6 +81,9 @@ void SaveSprite(CutterState& s) {
     ClearMessageArea(m);
     return;
   }
+  // Sprites are written into the sprite folder only: a "/" in the name could reach any file,
+  // the settings beside the folders among them.
+  if (name.find('/') != std::string::npos) throw Failure(kBadFileName);
   PrintAt(m, 138, 23, 15, "Intro = 0");
   const int right_adjustment = AskEdge(s, "Ajuste dcha:   ");
   const int bottom_trim = AskEdge(s, "Recorte abajo: ");

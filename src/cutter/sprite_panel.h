@@ -5,7 +5,8 @@
 #include "cutter/workspace.h"
 
 // The S key: asks a name and the four edges of the rectangle to keep, then writes that part of
-// the preview to a sprite file in the sprite folder. An empty name writes nothing.
+// the preview to a sprite file in the sprite folder. An empty name writes nothing; a name with a
+// folder in it fails with 64 before the edges are asked.
 void SaveSprite(CutterState& s);
 
 // The L key: asks a name, shows that sprite file of the sprite folder beside the preview and

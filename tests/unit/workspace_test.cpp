@@ -395,6 +395,26 @@ TEST(WorkspaceSave, RefusesEdgesThatAreNotWholeNumbersOrLeaveThePreview) {
   }
 }
 
+// The name field takes "/" and ".", so a name could name a file outside the sprite folder, the
+// settings beside it among them.
+TEST(WorkspaceSave, RefusesANameWithAFolderBeforeAskingTheEdges) {
+  for (const char* typed : {"../RUTA.INF\r", "SUB/X.SPR\r"}) {
+    Rig rig;
+    std::filesystem::create_directories(rig.folder.path() / "SPRITES" / "SUB");
+    rig.s.folders.sprites = rig.folder / "SPRITES/";
+    rig.host.Type(typed);
+    try {
+      rig.Pass({FakeKey::Char('S')});
+      ADD_FAILURE() << typed << " was saved";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), kBadFileName) << typed;
+    }
+    EXPECT_FALSE(TextShows(rig.m, 22, 15, "Ajuste dcha:   ", 140)) << typed;
+    EXPECT_FALSE(std::filesystem::exists(rig.folder / "RUTA.INF"));
+    EXPECT_TRUE(std::filesystem::is_empty(rig.folder.path() / "SPRITES" / "SUB"));
+  }
+}
+
 TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
   Rig rig;
   WriteBytes(rig.folder / "DOS.SPR",
