@@ -64,11 +64,16 @@ ratio=$(for _ in 1 2 3; do
   sh "$here/pixra_vs_cp.sh" "$bin/pixra" 300 | sed -n 's/^pixra\/cp ratio: //p'
 done | sort -n | sed -n 2p)
 
-# --- the idle window, where its script exists
-window_cpu="not measured"
-if [ -x "$here/window_idle.sh" ] || [ -f "$here/window_idle.sh" ]; then
-  window_cpu=$(sh "$here/window_idle.sh" "$bin/sprcut" 2>/dev/null | tail -n 1 || echo "failed")
+# --- the idle window (a build with the window, Xvfb and xdotool): its script prints one share
+# of a core for the picture menu and one for the workspace.
+idle_share() {
+  sed -n "s/^$1: idle processor use over 10 s: \([0-9.]*\)%.*/\1/p" "$folder/window.txt"
+}
+if [ -f "$here/window_idle.sh" ]; then
+  bash "$here/window_idle.sh" "$bin" >"$folder/window.txt" 2>&1 || true
 fi
+menu_share=$(idle_share "picture menu" 2>/dev/null || true)
+workspace_share=$(idle_share "workspace" 2>/dev/null || true)
 
 pass_ns=$(ns cutter BM_WorkspacePassIdle)
 met() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
@@ -92,4 +97,12 @@ row "start-up to menu, whole program" "$(duration "$startup_ns")" "< 5000 us" \
   "$(met "$startup_ns < 5000000")"
 row "headless arrow keys (passes a second)" "$passes_per_second" "" ""
 row "pixra / cp of the same bytes" "$ratio" "<= 1.10" "$(met "$ratio <= 1.10")"
-row "idle window, share of a core" "$window_cpu" "< 3%" ""
+window_row() {
+  if [ -n "$2" ]; then
+    row "idle window in the $1, core share" "$2%" "< 3%" "$(met "$2 < 3")"
+  else
+    row "idle window in the $1, core share" "not measured" "< 3%" ""
+  fi
+}
+window_row "menu" "$menu_share"
+window_row "workspace" "$workspace_share"

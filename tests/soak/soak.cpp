@@ -528,11 +528,12 @@ class Soak {
     const auto folder_stamp = StampOf(install_ / "SPRITES");
     if (folder_stamp == sprite_folder_stamp_) return;
     sprite_folder_stamp_ = folder_stamp;
+    const int64_t checked_until_ns = sprites_checked_until_ns_;
     for (const auto& entry : fs::directory_iterator(install_ / "SPRITES")) {
       const auto stamp = StampOf(entry.path());
       const std::string name = entry.path().filename().string();
-      if (!stamp || !entry.is_regular_file() || sprites_[name] == stamp) continue;
-      sprites_[name] = stamp;
+      if (!stamp || !entry.is_regular_file() || stamp->modified_ns <= checked_until_ns) continue;
+      sprites_checked_until_ns_ = std::max(sprites_checked_until_ns_, stamp->modified_ns);
       ++report_.sprites_checked;
       if (auto problem = SpriteProblem(m, FileBytes(entry.path()))) {
         Problem(name + ": " + *problem);
@@ -624,7 +625,9 @@ class Soak {
   std::map<std::string, FileStamp> before_;
   std::vector<uint8_t> picture_;
   std::optional<std::pair<int, int>> known_place_;
-  std::map<std::string, std::optional<FileStamp>> sprites_;
+  // Sprite files written up to this time have been checked; the soak's own memory must not
+  // grow with the files it sees.
+  int64_t sprites_checked_until_ns_ = 0;
   std::optional<FileStamp> sprite_folder_stamp_;
   int64_t next_heap_sample_ = 0;
   std::deque<std::string> recent_;
