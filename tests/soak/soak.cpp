@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "cutter_run.h"
 #include "formats/sprite_file.h"
+#include "platform/dos_files.h"
 #include "platform/error.h"
 #include "platform/font.h"
 
@@ -326,7 +328,10 @@ std::optional<int> ReadValue(const Machine& m, int row) {
 class Soak {
  public:
   Soak(const Installation& install, const SoakOptions& options)
-      : install_(install), options_(options), keys_(options.seed) {
+      : install_(install),
+        options_(options),
+        keys_(options.seed),
+        fault_random_(options.seed ^ 0x5eedfa17) {
     const auto first = ScreenPixels(install / "DATA/pixr.dat");
     const auto second = ScreenPixels(install / "DATA/pixra.dat");
     // Pixels where the two menu screens differ, away from the entry fields' rows.
@@ -351,12 +356,14 @@ class Soak {
       ++report_.runs;
       picture_.clear();
       known_place_.reset();
+      dos::ClearFaults();  // one left from the last run would fail its start-up
       const int status = RunCutterIn(install_.path(), *machine);
       if (status != 0 && status != kKeysUsedUp) {
         Problem("the run ended with status " + std::to_string(status));
       }
       CheckFolders();
     }
+    dos::ClearFaults();
     return report_;
   }
 
@@ -367,7 +374,7 @@ class Soak {
     explicit SoakHost(Soak& soak) : soak_(soak) {}
     int64_t NowUs() override { return now_us_; }
     void Idle(std::optional<int64_t> deadline_us) override {
-      const bool pressed = soak_.AtIdle(*machine);
+      const bool pressed = soak_.AtIdle(*machine, deadline_us.has_value());
       if (!pressed && deadline_us) now_us_ = std::max(now_us_, *deadline_us);
     }
     void WaitUntil(int64_t time_us) override { now_us_ = std::max(now_us_, time_us); }
@@ -379,11 +386,17 @@ class Soak {
     int64_t now_us_ = 0;
   };
 
-  // Checks the screen, then presses the next keys; whether any were pressed.
-  bool AtIdle(Machine& m) {
+  // Checks the screen, then presses the next keys; whether any were pressed. `timed`: the program
+  // waits with a time-out.
+  bool AtIdle(Machine& m, bool timed) {
     ++report_.idle_moments;
     const Where where = WhereIs(m);
-    if (where == Where::kWorkspace) CheckWorkspace(m);
+    if (where == Where::kWorkspace) {
+      // The only timed wait of the workspace is the recovery's message.
+      if (timed) ++report_.failures_shown;
+      CheckWorkspace(m);
+      MaybeInjectFault();
+    }
     if (report_.keys >= options_.keys || report_.problems.size() >= kMostProblems) {
       throw ProgramEnd(kKeysUsedUp);
     }
@@ -597,6 +610,21 @@ class Soak {
     }
   }
 
+  // Now and then one of the next few opens, reads, writes or closes fails, which only a save
+  // or a load can meet here: the recovery shows it and the loop goes on, and no file is lost.
+  void MaybeInjectFault() {
+    if (!std::bernoulli_distribution(1.0 / 200)(fault_random_)) return;
+    static constexpr dos::Fault::Op kOps[] = {dos::Fault::kOpen, dos::Fault::kRead,
+                                              dos::Fault::kWrite, dos::Fault::kClose};
+    static constexpr int kErrnos[] = {EIO, ENOSPC, EACCES, EMFILE, ENOENT, EROFS};
+    auto pick = [&](int count) {
+      return std::uniform_int_distribution(0, count - 1)(fault_random_);
+    };
+    dos::ClearFaults();
+    dos::InjectFault({kOps[pick(4)], 1 + pick(3), kErrnos[pick(6)]});
+    ++report_.faults_injected;
+  }
+
   void SampleHeap() {
     if (report_.keys < next_heap_sample_) return;
     next_heap_sample_ = report_.keys + 1000;
@@ -619,6 +647,7 @@ class Soak {
   const Installation& install_;
   const SoakOptions options_;
   KeyStream keys_;
+  std::mt19937_64 fault_random_;
   SoakReport report_;
   std::vector<int> form_pixels_;
   std::vector<uint8_t> first_form_, second_form_;

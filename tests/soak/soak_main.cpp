@@ -2,6 +2,7 @@
 // every problem it met; exits 1 when there was one.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string_view>
 
 #include "soak.h"
@@ -20,13 +21,12 @@ int main(int argc, char** argv) {
     }
   }
   const SoakReport report = RunSoak(options);
-  std::printf(
-      "seed %llu: %lld keys, %lld idle moments, %d runs (%d in the workspace), %d sprite "
-      "files checked, heap %lld bytes early and %lld at most later\n",
-      static_cast<unsigned long long>(options.seed), static_cast<long long>(report.keys),
-      static_cast<long long>(report.idle_moments), report.runs, report.workspace_runs,
-      report.sprites_checked, static_cast<long long>(report.early_heap_bytes),
-      static_cast<long long>(report.peak_heap_bytes));
-  for (const auto& problem : report.problems) std::printf("problem: %s\n", problem.c_str());
+  std::cout << "seed " << options.seed << ": " << report.keys << " keys, " << report.idle_moments
+            << " idle moments, " << report.runs << " runs (" << report.workspace_runs
+            << " in the workspace), " << report.sprites_checked << " sprite files checked, "
+            << report.faults_injected << " faults, " << report.failures_shown
+            << " failures shown, heap " << report.early_heap_bytes << " bytes early and "
+            << report.peak_heap_bytes << " at most later\n";
+  for (const auto& problem : report.problems) std::cout << "problem: " << problem << "\n";
   return report.problems.empty() ? 0 : 1;
 }

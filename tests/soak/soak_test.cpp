@@ -18,6 +18,7 @@ TEST(Soak, ARandomKeyStreamBreaksNothing) {
   // The stream reached every part it is meant to exercise.
   EXPECT_GT(report.workspace_runs, 5);
   EXPECT_GT(report.sprites_checked, 100);
+  EXPECT_GT(report.faults_injected, 50);
   // The heap after the first tenth of the keys is what the rest of the run needs.
   EXPECT_LT(report.peak_heap_bytes - report.early_heap_bytes, 256 * 1024)
       << report.early_heap_bytes << " bytes early, " << report.peak_heap_bytes << " at most later";
