@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "cutter/screen.h"
+#include "cutter/sprite_panel.h"
 #include "cutter_run.h"
+#include "formats/sprite_file.h"
 #include "platform/dos_files.h"
+#include "platform/error.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -249,6 +253,49 @@ TEST(FileFaults, WorkspaceFaultsShowTheMessageAndTheLoopGoesOn) {
     const Files after = FilesUnder(session.install.path());
     EXPECT_TRUE(KeepsAll(before, after));
     EXPECT_EQ(after.size(), before.size());  // nothing half-written left beside them
+  }
+}
+
+// The codes the workspace's message stands for, one operation at a time: the save's create,
+// write and the putting in place, the load's open and reads.
+TEST(FileFaults, EachSaveAndLoadOperationFailsWithItsCode) {
+  struct Case {
+    bool save;
+    const char* fault;
+    int code;
+  } cases[] = {
+      {true, "open:1:EACCES", kPathFileAccessError},  {true, "open:1:EMFILE", kTooManyFiles},
+      {true, "write:1:EIO", kDeviceIoError},          {true, "write:1:ENOSPC", kDiskFull},
+      {true, "close:1:EIO", kDeviceIoError},          {false, "open:1:ENOENT", kFileNotFound},
+      {false, "open:1:EACCES", kPathFileAccessError}, {false, "read:1:EIO", kDeviceIoError},
+      {false, "open:2:EMFILE", kTooManyFiles},        {false, "close:1:EIO", kDeviceIoError},
+  };
+  TempFolder folder;
+  StepHost host;
+  Machine m(host);
+  host.Attach(m);
+  SetGraphicsMode(m);
+  CutterState s(m);
+  Workspace w(s);
+  const std::string path = folder / "KEEP.SPR";
+  WriteSpriteFile(m, s.channels, path, 0, 0, 0, 0, 1595);
+  const std::vector<uint8_t> kept = ReadBytes(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Inject(c.fault);
+    try {
+      if (c.save) {
+        WriteSpriteFile(m, s.channels, path, -10, 0, 0, 0, 1595);
+      } else {
+        LoadSpriteIntoPanel(w, path);
+      }
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), c.code);
+    }
+    dos::ClearFaults();
+    s.channels.CloseAll();  // as the recovery and the next load would
+    EXPECT_EQ(ReadBytes(path), kept);
   }
 }
 
