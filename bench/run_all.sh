@@ -77,10 +77,10 @@ workspace_share=$(idle_share "workspace" 2>/dev/null || true)
 
 pass_ns=$(ns cutter BM_WorkspacePassIdle)
 met() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
-row() { printf '| %-38s | %-16s | %-12s | %-4s |\n' "$1" "$2" "$3" "$4"; }
+row() { printf '| %-40s | %-12s | %-10s | %-4s |\n' "$1" "$2" "$3" "$4"; }
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 row "figure" "measured" "goal" "met"
-row "--------------------------------------" "----------------" "------------" "----"
+row "----------------------------------------" "------------" "----------" "----"
 row "workspace pass, no key" "$(duration "$pass_ns")" "< 10 us" "$(met "$pass_ns < 10000")"
 row "workspace pass, frame moved" "$(duration "$(ns cutter BM_WorkspacePassMoving)")" "" ""
 # Each iteration of the editor's benchmark is 100 passes.
