@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "cutter_run.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
