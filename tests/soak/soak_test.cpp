@@ -20,10 +20,9 @@ TEST(Soak, ARandomKeyStreamBreaksNothing) {
       << report.early_heap_bytes << " bytes early, " << report.peak_heap_bytes << " at most later";
 }
 
-// The sprite name is joined to the sprite folder as typed, and the field takes "." and "/": a
-// save named "../RUTA.INF" replaces the settings file beside the folders, and the next start
-// ends with the fatal report. Disabled until the save keeps its names inside the sprite folder.
-TEST(Soak, DISABLED_ASaveNameCannotLeaveTheSpriteFolder) {
+// The name field takes "." and "/": a save named "../RUTA.INF" must not replace the settings file
+// beside the folders (the next start would end with the fatal report).
+TEST(Soak, ASaveNameCannotLeaveTheSpriteFolder) {
   Installation install;
   const auto settings = FileBytes(install / "ruta.inf");
   StepHost host;
