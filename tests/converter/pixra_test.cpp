@@ -269,8 +269,9 @@ TEST_F(PixraTest, EachFailingStepHasItsNumberItsLocationAndItsFileStates) {
     auto [known, added] = location_of_step.emplace(c.step, location);
     EXPECT_EQ(known->second, location);
 
-    if (c.palette != kDevice)
+    if (c.palette != kDevice) {
       EXPECT_EQ(Contents("PIC.PAL"), expected(c.palette, PaletteOf(picture)));
+    }
     if (c.screen != kDevice) {
       EXPECT_EQ(Contents("PIC.DAT"), expected(c.screen, ScreenImageOf(picture)));
     }
