@@ -3,13 +3,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 #include "cutter/cutter.h"
 #include "installation.h"
 #include "platform/error.h"
 #include "platform/font.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -62,22 +62,11 @@ bool ShowsText(const Machine& m, int row, int column, int colour, std::string_vi
   return true;
 }
 
-std::vector<uint8_t> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  if (!in) return bytes;
-  in.seekg(0, std::ios::end);
-  bytes.resize(static_cast<size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
 std::map<std::string, std::vector<uint8_t>> FilesUnder(const fs::path& folder) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), folder).string()] = FileBytes(entry.path());
+    files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
   }
   return files;
 }

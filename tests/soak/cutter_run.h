@@ -48,7 +48,6 @@ class StepHost : public Host {
   void WaitUntil(int64_t time_us) override;
 
   void Attach(Machine& machine) { machine_ = &machine; }
-  Machine& machine() { return *machine_; }
 
   void Push(std::function<void()> action, std::vector<KeyPress> keys) {
     steps_.push_back({std::move(action), std::move(keys)});
@@ -81,9 +80,6 @@ int RunCutterIn(const std::filesystem::path& folder, Machine& m);
 // Whether the screen shows `text` at the text cell `row`, `column`, glyph pixels in `colour` and
 // the rest of each cell in colour 0.
 bool ShowsText(const Machine& m, int row, int column, int colour, std::string_view text);
-
-// The bytes of a file; none when it cannot be read.
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path);
 
 // Every file under `folder` with its bytes, by path relative to it.
 std::map<std::string, std::vector<uint8_t>> FilesUnder(const std::filesystem::path& folder);

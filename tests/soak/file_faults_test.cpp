@@ -76,8 +76,8 @@ struct Session {
 
   // The menu as its start leaves it: the first screen in the main colours.
   bool ShowsMenuStart() const {
-    const auto screen = ReadBytes((install / "DATA/pixr.dat").string());
-    const auto palette = ReadBytes((install / "DATA/princi.pal").string());
+    const auto screen = ReadBytes(install / "DATA/pixr.dat");
+    const auto palette = ReadBytes(install / "DATA/princi.pal");
     for (int i = 0; i < 64000; ++i) {
       if (m.vga.memory[i] != screen[7 + i]) return false;
     }
@@ -202,7 +202,7 @@ TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(restarted);
-    EXPECT_EQ(FileBytes(session.install / "PICS/NAVE.DAT").size(), c.screen_image_bytes);
+    EXPECT_EQ(ReadBytes(session.install / "PICS/NAVE.DAT").size(), c.screen_image_bytes);
     EXPECT_TRUE(KeepsAll(before, FilesUnder(session.install.path())));
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/dos_files.h"
 #include "platform/error.h"
 #include "platform/font.h"
+#include "temp_folder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_HEAP_FROM_SANITIZER 1
@@ -286,7 +287,7 @@ std::map<std::string, FileStamp> StampsUnder(const fs::path& folder) {
 }
 
 std::vector<uint8_t> ScreenPixels(const fs::path& screen_image_file) {
-  const std::vector<uint8_t> bytes = FileBytes(screen_image_file);
+  const std::vector<uint8_t> bytes = ReadBytes(screen_image_file);
   if (bytes.size() < 7 + 64000) return {};
   return {bytes.begin() + 7, bytes.begin() + 7 + 64000};
 }
@@ -548,7 +549,7 @@ class Soak {
       if (!stamp || !entry.is_regular_file() || stamp->modified_ns <= checked_until_ns) continue;
       sprites_checked_until_ns_ = std::max(sprites_checked_until_ns_, stamp->modified_ns);
       ++report_.sprites_checked;
-      if (auto problem = SpriteProblem(m, FileBytes(entry.path()))) {
+      if (auto problem = SpriteProblem(m, ReadBytes(entry.path()))) {
         Problem(name + ": " + *problem);
       }
     }

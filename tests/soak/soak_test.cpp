@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cutter_run.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(Soak, ARandomKeyStreamBreaksNothing) {
 // beside the folders (the next start would end with the fatal report).
 TEST(Soak, ASaveNameCannotLeaveTheSpriteFolder) {
   Installation install;
-  const auto settings = FileBytes(install / "ruta.inf");
+  const auto settings = ReadBytes(install / "ruta.inf");
   StepHost host;
   Machine m(host);
   host.Attach(m);
@@ -39,7 +40,7 @@ TEST(Soak, ASaveNameCannotLeaveTheSpriteFolder) {
   host.Type("s");
   host.Keys({kEnterKey});
   EXPECT_EQ(RunCutterIn(install.path(), m), 0);
-  EXPECT_EQ(FileBytes(install / "ruta.inf"), settings);
+  EXPECT_EQ(ReadBytes(install / "ruta.inf"), settings);
 }
 
 }  // namespace

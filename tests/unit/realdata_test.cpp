@@ -37,7 +37,7 @@ TEST_F(RealDataTest, ScreenImagesLoadPixelForPixel) {
                {"vbob1.spr", 0x820}};        // image blocks saved as one memory dump
   for (const Case& c : cases) {
     m.vga.memory.fill(0x5A);
-    std::vector<uint8_t> file = ReadBytes((kRealData / c.name).string());
+    std::vector<uint8_t> file = ReadBytes(kRealData / c.name);
     ASSERT_GE(file.size(), kScreenImageHeaderBytes + c.length) << c.name;
     LoadScreenImage(m, (kRealData / c.name).string());
     for (size_t i = 0; i < m.vga.memory.size(); ++i) {
