@@ -38,3 +38,9 @@ class Vga {
 
 // The standard default palette of mode 13h, 6-bit values.
 const std::array<std::array<uint8_t, 3>, 256>& DefaultVgaPalette();
+
+// A colour register's 6-bit value as the 8-bit value that a picture of the screen shows: the
+// top bits repeated into the low ones, so that 0 stays 0 and 63 becomes 255.
+constexpr uint8_t ScaleColour(uint8_t six_bit) {
+  return static_cast<uint8_t>((six_bit << 2) | (six_bit >> 4));
+}

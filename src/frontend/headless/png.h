@@ -13,12 +13,6 @@ struct IndexedImage {
   std::vector<std::array<uint8_t, 3>> palette;
 };
 
-// A colour register's 6-bit value as the 8-bit value of a PNG palette: the top bits repeated
-// into the low ones, so that 0 stays 0 and 63 becomes 255.
-constexpr uint8_t ScaleColour(uint8_t six_bit) {
-  return static_cast<uint8_t>((six_bit << 2) | (six_bit >> 4));
-}
-
 // Writes an 8-bit indexed PNG holding exactly these indexes and palette entries.
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image);
 

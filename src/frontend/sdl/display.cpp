@@ -10,10 +10,6 @@ namespace {
 // The rows a monitor of the time showed for the 200 lines of the mode: 4:3 at 320 wide.
 constexpr int kAspectHeight = 240;
 
-uint8_t EightBits(uint8_t six_bits) {
-  return static_cast<uint8_t>((six_bits << 2) | (six_bits >> 4));
-}
-
 }  // namespace
 
 bool ScreenFrame::Shows(const Vga& vga) const {
@@ -71,7 +67,7 @@ void Display::Show(const ScreenFrame& frame) {
     for (size_t i = 0; i < colours.size(); ++i) {
       const auto& rgb = frame.registers[i];
       colours[i] =
-          0xFF000000u | EightBits(rgb[0]) << 16 | EightBits(rgb[1]) << 8 | EightBits(rgb[2]);
+          0xFF000000u | ScaleColour(rgb[0]) << 16 | ScaleColour(rgb[1]) << 8 | ScaleColour(rgb[2]);
     }
   }
   void* texels = nullptr;
