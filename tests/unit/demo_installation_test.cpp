@@ -101,7 +101,9 @@ TEST_F(DemoInstallation, MenuScreensShowNoTextCellsOutsideTheDarkBoard) {
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) {
         const bool on_board = x >= 12 && x <= 307 && y >= 36 && y <= 189;
-        if (!on_board) ASSERT_NE(pixels.At(x, y), 0) << x << "," << y;
+        if (!on_board) {
+          ASSERT_NE(pixels.At(x, y), 0) << x << "," << y;
+        }
       }
   }
 }
@@ -145,7 +147,9 @@ TEST_F(DemoInstallation, SamplePicturesDefineThePanelAndFrameColours) {
     EXPECT_EQ(Slice(sample.palette, 0, 3), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_EQ(Slice(sample.palette, 15 * 3, 3), (std::vector<uint8_t>{63, 63, 63}));
     for (const int colour : kPanelColours) {
-      if (colour != 0) EXPECT_GE(Brightness(sample.palette, colour), 20) << "colour " << colour;
+      if (colour != 0) {
+        EXPECT_GE(Brightness(sample.palette, colour), 20) << "colour " << colour;
+      }
     }
     // The cutter draws its selection frame in the colour of pixel (1,1) plus 5.
     const int corner = sample.pixels[320 + 1];
