@@ -9,6 +9,8 @@
 
 #include "platform/dos_files.h"
 
+extern char** environ;
+
 namespace {
 
 std::vector<std::string> Words(std::string_view line) {
@@ -62,4 +64,10 @@ StartResult RunCommandLine(std::string_view line, const std::vector<std::string>
   if (result != StartResult::kNotStartable) return result;
   std::fprintf(stderr, "%s: cannot be started\n", program.c_str());
   return StartResult::kFinished;
+}
+
+std::vector<std::string> HostEnvironment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  return entries;
 }

@@ -20,3 +20,7 @@ StartResult RunHostProgram(const std::string& program, const std::vector<std::st
 // shell reads the line, so a character of a folder or file name never means more than itself.
 // A program that cannot be started is the command's failure, told on standard error, not ours.
 StartResult RunCommandLine(std::string_view line, const std::vector<std::string>& environment);
+
+// The environment this process was started with, the entries that a machine hands on to the
+// commands it runs.
+std::vector<std::string> HostEnvironment();

@@ -9,8 +9,7 @@
 #include "cutter/cutter.h"
 #include "frontend/headless/script.h"
 #include "frontend/headless/script_host.h"
-
-extern char** environ;
+#include "platform/shell.h"
 
 namespace {
 
@@ -79,7 +78,7 @@ int RunHeadless(std::span<const std::string_view> args) {
   ScriptHost host(std::move(script.steps));
   Machine m(host);
   host.Attach(m);
-  for (char** entry = environ; *entry != nullptr; ++entry) m.environment.emplace_back(*entry);
+  m.environment = HostEnvironment();
   if (trace.is_open()) m.trace = &trace;
 
   const int status = RunCutter(m);

@@ -2,7 +2,6 @@
 #include "frontend/sdl/window.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "frontend/sdl/window_host.h"
 #include "frontend/sdl/window_options.h"
 #include "platform/machine.h"
+#include "platform/shell.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int RunWindowWith(std::span<const std::string_view> args, int (*program)(Machine
     WindowHost host(*display, audio, frame_log.is_open() ? &frame_log : nullptr);
     Machine m(host);
     host.Attach(m);
-    for (char** entry = environ; *entry != nullptr; ++entry) m.environment.emplace_back(*entry);
+    m.environment = HostEnvironment();
     if (trace.is_open()) m.trace = &trace;
     status = program(m);
     m.Trace("exit " + std::to_string(status));
