@@ -25,10 +25,6 @@ int16_t WritingOpenCode(int dos_error) {
   }
 }
 
-void CheckName(std::string_view path) {
-  if (!dos::IsValidName(path)) throw Failure(kBadFileName);
-}
-
 }  // namespace
 
 int16_t ReadingOpenCode(int dos_error) {
@@ -54,17 +50,26 @@ FileChannels::Channel& FileChannels::At(int channel) {
   return channels_[channel - 1];
 }
 
-void FileChannels::OpenForInput(int channel, std::string_view path) {
-  CheckName(path);
+FileChannels::Channel& FileChannels::WithFile(int channel) {
+  Channel& slot = At(channel);
+  if (!slot.file.is_open()) throw Failure(kBadFileMode);
+  return slot;
+}
+
+FileChannels::Channel& FileChannels::ReadyFor(int channel, std::string_view path) {
+  if (!dos::IsValidName(path)) throw Failure(kBadFileName);
   Channel& slot = At(channel);
   Close(channel);
+  return slot;
+}
+
+void FileChannels::OpenForInput(int channel, std::string_view path) {
+  Channel& slot = ReadyFor(channel, path);
   if (int error = slot.file.Open(path, dos::Access::kRead)) throw Failure(ReadingOpenCode(error));
 }
 
 void FileChannels::OpenRecord(int channel, std::string_view path) {
-  CheckName(path);
-  Channel& slot = At(channel);
-  Close(channel);
+  Channel& slot = ReadyFor(channel, path);
   // Writing may be refused by the file or by its medium.
   int error = dos::kAccessDenied;
   for (dos::Access access : {dos::Access::kReadWrite, dos::Access::kWrite, dos::Access::kRead}) {
@@ -76,9 +81,7 @@ void FileChannels::OpenRecord(int channel, std::string_view path) {
 }
 
 void FileChannels::OpenForOutput(int channel, std::string_view path) {
-  CheckName(path);
-  Channel& slot = At(channel);
-  Close(channel);
+  Channel& slot = ReadyFor(channel, path);
   if (int error = slot.file.CreateReplacement(path)) throw Failure(WritingOpenCode(error));
 }
 
@@ -88,8 +91,7 @@ void FileChannels::CommitOutput(int channel) {
 }
 
 size_t FileChannels::Read(int channel, std::span<uint8_t> buffer) {
-  Channel& slot = At(channel);
-  if (!slot.file.is_open()) throw Failure(kBadFileMode);
+  Channel& slot = WithFile(channel);
   // Bytes already fetched by ReadByte come first.
   size_t buffered = std::min(buffer.size(), slot.buffer.size() - slot.position);
   std::copy_n(slot.buffer.begin() + slot.position, buffered, buffer.begin());
@@ -102,8 +104,7 @@ size_t FileChannels::Read(int channel, std::span<uint8_t> buffer) {
 }
 
 int FileChannels::ReadByte(int channel) {
-  Channel& slot = At(channel);
-  if (!slot.file.is_open()) throw Failure(kBadFileMode);
+  Channel& slot = WithFile(channel);
   if (slot.position == slot.buffer.size()) {
     slot.buffer.resize(kReadAhead);
     size_t done = 0;
@@ -117,8 +118,7 @@ int FileChannels::ReadByte(int channel) {
 }
 
 void FileChannels::Write(int channel, std::span<const uint8_t> data) {
-  Channel& slot = At(channel);
-  if (!slot.file.is_open()) throw Failure(kBadFileMode);
+  Channel& slot = WithFile(channel);
   size_t done = 0;
   if (int error = slot.file.Write(data, done)) throw Failure(TransferCode(error));
   if (done < data.size()) throw Failure(kDiskFull);

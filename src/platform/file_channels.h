@@ -51,5 +51,9 @@ class FileChannels {
     size_t position = 0;
   };
   Channel& At(int channel);
+  // The channel, failing with 54 when it holds no file.
+  Channel& WithFile(int channel);
+  // The channel with nothing open on it, ready for `path`; a bad name fails first.
+  Channel& ReadyFor(int channel, std::string_view path);
   std::array<Channel, kCount> channels_;
 };
