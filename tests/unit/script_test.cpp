@@ -15,6 +15,7 @@
 #include "frontend/headless/screen_files.h"
 #include "frontend/headless/script_host.h"
 #include "platform/error.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -222,11 +223,6 @@ TEST(ScriptHost, PauseWithoutDeadlineEndsWhenScriptIsUsedUp) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status(), kScriptUsedUpStatus);
   }
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A screen with distinct corner pixels and registers, so that a swapped or shifted layout shows.
