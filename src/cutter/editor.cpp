@@ -87,3 +87,7 @@ std::string EditLine(CutterState& s, int length, int character_class,
     }
   }
 }
+
+std::string TypedText(std::string_view field) {
+  return std::string(field.substr(0, field.find_last_not_of(' ') + 1));
+}

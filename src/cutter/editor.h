@@ -11,3 +11,7 @@
 // the comma key switches the menu mode and returns the empty text; Escape ends the program.
 std::string EditLine(CutterState& s, int length, int character_class,
                      std::string_view starting_text);
+
+// What was typed into a field that EditLine returned: the blanks that pad it to its length are
+// no part of a name or a number.
+std::string TypedText(std::string_view field);

@@ -50,11 +50,6 @@ std::string AskName(CutterState& s, int row) {
   return EditLine(s, kNameLength, 1, "");
 }
 
-// The blanks that fill up an entry field are not part of the name.
-std::string FileName(const std::string& field) {
-  return field.substr(0, field.find_last_not_of(' ') + 1);
-}
-
 // Only the four characters at the first dot count; whatever follows them does not.
 bool HasExtensionAtFirstDot(const std::string& name, std::string_view extension) {
   const size_t dot = name.find('.');
@@ -68,7 +63,7 @@ void ProveExists(CutterState& s, int channel, const std::string& path) {
 
 PassOutcome LoadSciPicture(CutterState& s, const std::string& field) {
   const std::string& pictures = s.folders.pictures;
-  const std::string name = FileName(field);
+  const std::string name = TypedText(field);
   ProveExists(s, 1, pictures + name);
   if (!HasExtensionAtFirstDot(name, ".SCI")) return PassOutcome::kRestartMenu;
   const std::string base = pictures + name.substr(0, name.find('.'));
@@ -81,11 +76,11 @@ PassOutcome LoadSciPicture(CutterState& s, const std::string& field) {
 PassOutcome LoadPicturePair(CutterState& s, const std::string& palette_field,
                             const std::string& image_field) {
   const std::string& pictures = s.folders.pictures;
-  const std::string palette_name = FileName(palette_field);
+  const std::string palette_name = TypedText(palette_field);
   ProveExists(s, 4, pictures + palette_name);
   if (!HasExtensionAtFirstDot(palette_name, ".PAL")) return PassOutcome::kRestartMenu;
   LoadPaletteFile(s.machine, s.channels, 2, pictures + palette_name);
-  LoadScreenImage(s.machine, pictures + FileName(image_field));
+  LoadScreenImage(s.machine, pictures + TypedText(image_field));
   return PassOutcome::kPictureLoaded;
 }
 

@@ -20,9 +20,7 @@ constexpr int kWorkBound = 1595;
 std::string AskName(CutterState& s) {
   SetTextColour(s.machine, 138);
   Locate(s.machine, 20, 23);
-  std::string name = EditLine(s, 13, 1, "");
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
+  return TypedText(EditLine(s, 13, 1, ""));
 }
 
 void ShowNamePrompt(Machine& m) {
@@ -33,11 +31,10 @@ void ShowNamePrompt(Machine& m) {
 
 // A whole number, "-" and up to three digits or four digits; an empty field is 0. Anything else
 // is refused before a file is touched.
-int ParseEdge(std::string_view field) {
-  field = field.substr(0, field.find_last_not_of(' ') + 1);
-  if (field.empty()) return 0;
-  const bool negative = field.front() == '-';
-  std::string_view digits = negative ? field.substr(1) : field;
+int ParseEdge(std::string_view text) {
+  if (text.empty()) return 0;
+  const bool negative = text.front() == '-';
+  std::string_view digits = negative ? text.substr(1) : text;
   if (digits.empty()) throw Failure(kIllegalFunctionCall);
   int value = 0;
   for (char c : digits) {
@@ -52,7 +49,7 @@ int AskEdge(CutterState& s, std::string_view label) {
   PrintAt(s.machine, 140, 22, 15, label);
   SetTextColour(s.machine, 138);
   Locate(s.machine, 22, 31);
-  return ParseEdge(EditLine(s, 5, 0, ""));
+  return ParseEdge(TypedText(EditLine(s, 5, 0, "")));
 }
 
 std::vector<int16_t> ZeroBlock(int size) {
