@@ -153,6 +153,8 @@ void DrawLine(Machine& m, int x1, int y1, int x2, int y2, int colour, Shape shap
   FillColumn(m, right, top, bottom, value);
 }
 
+size_t BlockElements(size_t width, size_t height) { return 2 + (width * height + 1) / 2; }
+
 void CaptureBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<int16_t> buffer) {
   int left = std::min(x1, x2), right = std::max(x1, x2);
   int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -160,9 +162,7 @@ void CaptureBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<int16_t>
   if (!OnScreen(left, top) || !OnScreen(right, bottom)) throw Failure(kIllegalFunctionCall);
   int width = right - left + 1;
   int height = bottom - top + 1;
-  if (buffer.size() * 2 < 4 + static_cast<size_t>(width) * height) {
-    throw Failure(kIllegalFunctionCall);
-  }
+  if (buffer.size() < BlockElements(width, height)) throw Failure(kIllegalFunctionCall);
   buffer[0] = static_cast<int16_t>(width * 8);
   buffer[1] = static_cast<int16_t>(height);
   auto* pixels = reinterpret_cast<uint8_t*>(buffer.data() + 2);
@@ -180,8 +180,7 @@ void PasteBlock(Machine& m, int x, int y, std::span<const int16_t> block) {
     throw Failure(kIllegalFunctionCall);
   }
   // Never read past the block, whatever its header claims.
-  size_t pixel_count = static_cast<size_t>(width) * height;
-  if (block.size() < 2 + (pixel_count + 1) / 2) throw Failure(kIllegalFunctionCall);
+  if (block.size() < BlockElements(width, height)) throw Failure(kIllegalFunctionCall);
   const auto* pixels = reinterpret_cast<const uint8_t*>(block.data() + 2);
   for (int row = 0; row < height; ++row) {
     std::memcpy(Pixel(m, x, y + row), pixels + row * width, width);

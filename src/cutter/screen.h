@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,8 +40,10 @@ enum class Shape { kOutline, kFilled };
 void DrawLine(Machine& m, int x1, int y1, int x2, int y2, int colour, Shape shape);
 
 // Image blocks: element 0 the width in bits (8 x pixels), element 1 the height, then the pixel
-// bytes two to an element, low byte first.
-//
+// bytes two to an element, low byte first. This is how many elements a block of `width` x
+// `height` pixels fills.
+size_t BlockElements(size_t width, size_t height);
+
 // Fails when the rectangle leaves the screen or `buffer` holds fewer than 4 + w x h bytes. With
 // an odd pixel count the high byte of the last element keeps what it held.
 void CaptureBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<int16_t> buffer);

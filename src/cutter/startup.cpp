@@ -21,8 +21,7 @@ bool IconFitsPanel(const std::array<int16_t, 1301>& icon) {
   const int height = icon[1];
   if (width <= 0 || height <= 0) return false;
   if (kIconX + width > Vga::kWidth || kIconY + height > Vga::kHeight) return false;
-  const int elements = 2 + (width * height + 1) / 2;
-  return elements <= static_cast<int>(icon.size());
+  return BlockElements(width, height) <= icon.size();
 }
 
 }  // namespace
