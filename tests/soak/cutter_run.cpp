@@ -1,26 +1,15 @@
 #include "cutter_run.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <stdexcept>
 
 #include "cutter/cutter.h"
 #include "installation.h"
 #include "platform/error.h"
 #include "platform/font.h"
-#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
-Installation::Installation() {
-  std::string pattern = (fs::temp_directory_path() / "sprcut-soak-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
-  LayOutInstallation(path_, PIXRA_PATH);
-}
-
-Installation::~Installation() { fs::remove_all(path_); }
+Installation::Installation() { LayOutInstallation(path(), PIXRA_PATH); }
 
 void StepHost::Idle(std::optional<int64_t> deadline_us) {
   if (steps_.empty()) {
@@ -40,11 +29,8 @@ void StepHost::Type(std::string_view text) {
 }
 
 int RunCutterIn(const fs::path& folder, Machine& m) {
-  const fs::path before = fs::current_path();
-  fs::current_path(folder);
-  int status = RunCutter(m);
-  fs::current_path(before);
-  return status;
+  const CurrentFolder current(folder);
+  return RunCutter(m);
 }
 
 bool ShowsText(const Machine& m, int row, int column, int colour, std::string_view text) {

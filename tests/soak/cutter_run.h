@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "temp_folder.h"
 
 // The cutter run in this process over an installation folder, on virtual time, so that a test
 // can press keys, inject file faults and look at the screen at every idle moment.
@@ -22,15 +23,12 @@
 class Installation {
  public:
   Installation();
-  ~Installation();
-  Installation(const Installation&) = delete;
-  Installation& operator=(const Installation&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  const std::filesystem::path& path() const { return folder_.path(); }
+  std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 
  private:
-  std::filesystem::path path_;
+  TempFolder folder_;
 };
 
 // What one idle moment brings: an action run first, then key presses.

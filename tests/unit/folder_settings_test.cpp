@@ -1,7 +1,6 @@
 #include "cutter/folder_settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -71,20 +71,8 @@ TEST(FolderSettingsTest, ReadsValuesByTheSettingsFileRules) {
 // Runs in a fresh folder that becomes the current one, since "ruta.inf" has no folder prefix.
 class FolderSettingsFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("folder_settings_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
+  TempFolder folder_;
+  CurrentFolder current_{folder_.path()};
 };
 
 TEST_F(FolderSettingsFileTest, ReadsThreeFoldersAndClosesTheChannel) {

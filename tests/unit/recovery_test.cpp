@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "cutter/screen.h"
 #include "fake_host.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -24,15 +23,9 @@ struct Rig {
 
 // A file that the channels can open, removed again at the end of the test.
 struct ScratchFile {
-  ScratchFile() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    path = testing::TempDir() + name;
-    std::ofstream(path) << "x";
-  }
-  ~ScratchFile() { std::filesystem::remove(path); }
-  std::string path;
+  ScratchFile() { WriteBytes(path, {'x'}); }
+  TempFolder folder;
+  std::string path = folder / "X";
 };
 
 bool SameScreen(const Machine& a, const Machine& b) {

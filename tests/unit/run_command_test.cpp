@@ -83,11 +83,10 @@ TEST_F(RunCommandTest, WithoutComspecTheProgramIsFoundAsADosNameAndGetsTheWords)
   EXPECT_FALSE(std::filesystem::exists("HACKED"));
 
   // A name without a folder is the program in the current folder, not one on the PATH.
-  std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path());
-  int code = CodeOfRun("record FOO.SCI");
-  std::filesystem::current_path(here);
-  EXPECT_EQ(code, 0);
+  {
+    CurrentFolder current(folder.path());
+    EXPECT_EQ(CodeOfRun("record FOO.SCI"), 0);
+  }
   EXPECT_EQ(RecordedArguments(), "1|FOO.SCI|");
 }
 

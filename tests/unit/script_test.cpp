@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,8 +17,6 @@
 #include "temp_folder.h"
 
 namespace {
-
-std::string TempPath(const std::string& name) { return testing::TempDir() + "script_test_" + name; }
 
 ScriptKey Char(char c) { return {{static_cast<uint8_t>(c), 0}}; }
 ScriptKey Scan(uint8_t code) { return {{0, code}}; }
@@ -203,7 +200,8 @@ TEST(ScriptHost, KeyEndsAPauseAndStaysInTheBuffer) {
 }
 
 TEST(ScriptHost, UnwritableShotEndsTheRunNamingTheLine) {
-  ScriptedMachine run("\nshot " + TempPath("no/such/folder/a.png") + "\n");
+  const TempFolder folder;
+  ScriptedMachine run("\nshot " + folder / "no/such/folder/a.png" + "\n");
   testing::internal::CaptureStderr();
   try {
     run.host.Idle(std::nullopt);
@@ -243,7 +241,8 @@ Vga SampleScreen() {
 
 TEST(ScreenFiles, DumpIsVideoBytesThenRegisters) {
   const Vga vga = SampleScreen();
-  const std::string path = TempPath("dump.bin");
+  const TempFolder folder;
+  const std::string path = folder / "dump.bin";
   ASSERT_TRUE(WriteDump(vga, path));
   const std::vector<uint8_t> bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 64000u + 768u);
@@ -255,7 +254,8 @@ TEST(ScreenFiles, DumpIsVideoBytesThenRegisters) {
 
 TEST(ScreenFiles, ShotHoldsIndexesAndScaledRegisters) {
   const Vga vga = SampleScreen();
-  const std::string path = TempPath("shot.png");
+  const TempFolder folder;
+  const std::string path = folder / "shot.png";
   ASSERT_TRUE(WriteShot(vga, path));
   IndexedImage image;
   std::string error;
@@ -271,8 +271,9 @@ TEST(ScreenFiles, ShotHoldsIndexesAndScaledRegisters) {
 
 TEST(ScreenFiles, UnwritableFileFails) {
   const Vga vga;
-  EXPECT_FALSE(WriteDump(vga, TempPath("no/such/folder/dump.bin")));
-  EXPECT_FALSE(WriteShot(vga, TempPath("no/such/folder/shot.png")));
+  const TempFolder folder;
+  EXPECT_FALSE(WriteDump(vga, folder / "no/such/folder/dump.bin"));
+  EXPECT_FALSE(WriteShot(vga, folder / "no/such/folder/shot.png"));
 }
 
 int RunWith(std::vector<std::string_view> args, std::string& errors) {
@@ -283,9 +284,10 @@ int RunWith(std::vector<std::string_view> args, std::string& errors) {
 }
 
 TEST(RunHeadless, BadCommandLinesAndScriptsEndWithStatus2) {
-  const std::string bad_script = TempPath("bad_script");
+  const TempFolder folder;
+  const std::string bad_script = folder / "bad_script";
   std::ofstream(bad_script) << "key a\nwait 1s\nprses x\n";
-  const std::string missing_script = TempPath("missing");
+  const std::string missing_script = folder / "missing";
   const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> cases = {
       {{"--headless"}, "usage: sprcut --headless --script FILE"},
       {{"--headless", "--script"}, "usage:"},
@@ -302,21 +304,17 @@ TEST(RunHeadless, BadCommandLinesAndScriptsEndWithStatus2) {
 
 // The trace is appended to, and the run's status closes it.
 TEST(RunHeadless, AppendsTheExitStatusToTheTrace) {
-  const std::filesystem::path folder = TempPath("empty_installation");
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const std::string script = (folder / "script").string();
-  const std::string trace = (folder / "trace").string();
+  const TempFolder folder;
+  const std::string script = folder / "script";
+  const std::string trace = folder / "trace";
   std::ofstream(script) << "key enter\n";  // leaves the fatal report of the missing settings
   std::ofstream(trace) << "earlier run\n";
 
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  std::string errors;
-  const int status = RunWith({"--headless", "--script", script, "--trace", trace}, errors);
-  std::filesystem::current_path(previous);
-
-  EXPECT_EQ(status, 255);
+  {
+    const CurrentFolder current(folder.path());
+    std::string errors;
+    EXPECT_EQ(RunWith({"--headless", "--script", script, "--trace", trace}, errors), 255);
+  }
   std::ifstream file(trace);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_TRUE(text.starts_with("earlier run\n")) << text;

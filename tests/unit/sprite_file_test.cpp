@@ -1,7 +1,6 @@
 #include "formats/sprite_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "fake_host.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -39,23 +39,15 @@ class SpriteFileTest : public testing::Test {
  protected:
   SpriteFileTest() : machine_(host_) { host_.machine = &machine_; }
 
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("sprite_file_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { dos::ClearFaults(); }
 
-  std::string PathOf(std::string_view name) const { return (folder_ / name).string(); }
+  std::string PathOf(std::string_view name) const { return (folder_.path() / name).string(); }
   std::string Contents(std::string_view name) const {
-    std::ifstream file(folder_ / name, std::ios::binary);
+    std::ifstream file(folder_.path() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
   }
   void Store(std::string_view name, std::string_view text) const {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
+    std::ofstream(folder_.path() / name, std::ios::binary) << text;
   }
   void SetPixel(int x, int y, uint8_t colour) { machine_.vga.memory[y * 320 + x] = colour; }
   // A pattern with colours of 128 and more, which make negative elements.
@@ -64,7 +56,7 @@ class SpriteFileTest : public testing::Test {
   FakeHost host_;
   Machine machine_;
   FileChannels channels_;
-  std::filesystem::path folder_;
+  TempFolder folder_;
 };
 
 TEST_F(SpriteFileTest, WritesTheTwoPixelExampleByteForByte) {
@@ -84,7 +76,7 @@ TEST_F(SpriteFileTest, WritesTheTwoPixelExampleByteForByte) {
     EXPECT_FALSE(channels_.IsOpen(1));
   }
   EXPECT_EQ(Contents("TWO.SPR").size(), 393u);  // the negative element's sign takes a byte
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }
 
 TEST_F(SpriteFileTest, WritesTheRectangleTheEdgeValuesLeave) {
@@ -161,7 +153,7 @@ TEST_F(SpriteFileTest, RefusesEdgeValuesAndBoundsBeforeOpeningAnything) {
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code(), c.failure);
     }
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "BAD.SPR"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "BAD.SPR"));
     EXPECT_FALSE(channels_.IsOpen(1));
   }
 }
@@ -177,7 +169,7 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFileThatWasThere) {
   }
   channels_.Close(1);  // as the error recovery does
   EXPECT_EQ(Contents("KEEP.SPR"), " 2 \r\n 16  1  4552 ");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 
   try {
     WriteSpriteFile(machine_, channels_, PathOf("NODIR/NEW.SPR"), 0, 0, 0, 0, 1595);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "fake_host.h"
 #include "formats/sprite_file.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -17,24 +17,14 @@ namespace {
 class Installation {
  public:
   explicit Installation(const std::array<int16_t, 1301>& icon) {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("startup_") + test->test_suite_name() + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    folder_ = std::filesystem::path(testing::TempDir()) / name;
-    std::filesystem::create_directories(folder_ / "DATA");
+    std::filesystem::create_directories(folder_.path() / "DATA");
     std::ofstream(folder_ / "ruta.inf", std::ios::binary) << "DATA/\r\nSPR/\r\nPIC/\r\n";
-    std::ofstream(folder_ / "DATA" / "ICONO.DAT", std::ios::binary) << SpriteFileText(1301, icon);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-  }
-  ~Installation() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    std::ofstream(folder_ / "DATA/ICONO.DAT", std::ios::binary) << SpriteFileText(1301, icon);
   }
 
  private:
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
+  TempFolder folder_;
+  CurrentFolder current_{folder_.path()};
 };
 
 struct IconCase {
