@@ -1,6 +1,6 @@
 #include "picture.h"
 
-#include <algorithm>
+#include "formats/picture_files.h"
 
 void Picture::Plot(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
@@ -12,7 +12,7 @@ std::vector<uint8_t> PaletteFileBytes(const Picture& picture) {
 }
 
 std::vector<uint8_t> ScreenImageBytes(const Picture& picture) {
-  std::vector<uint8_t> bytes = {0xFD, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFA};
+  std::vector<uint8_t> bytes(kScreenImageHeader.begin(), kScreenImageHeader.end());
   bytes.insert(bytes.end(), picture.pixels.begin(), picture.pixels.end());
   return bytes;
 }

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture_files.h"
+
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200, kScale = 2;
+constexpr int kWidth = Vga::kWidth, kHeight = Vga::kHeight, kScale = 2;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,19 +54,22 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> palette, pixels;
   if (argc == 3) {
     const auto sci = ReadBytes(argv[1]);
-    if (sci.size() >= 778 + 64000) {
-      palette.assign(sci.begin() + 10, sci.begin() + 778);
-      pixels.assign(sci.begin() + 778, sci.begin() + 778 + 64000);
+    if (sci.size() >= kSciPictureBytes) {
+      palette.assign(sci.begin() + kSciPaletteOffset, sci.begin() + kSciPixelsOffset);
+      pixels.assign(sci.begin() + kSciPixelsOffset, sci.begin() + kSciPictureBytes);
     }
   } else if (argc == 4) {
     const auto image = ReadBytes(argv[1]);
     palette = ReadBytes(argv[2]);
-    if (image.size() >= 7 + 64000) pixels.assign(image.begin() + 7, image.begin() + 7 + 64000);
+    if (image.size() >= kScreenImageHeaderBytes + Vga::kScreenBytes) {
+      pixels.assign(image.begin() + kScreenImageHeaderBytes,
+                    image.begin() + kScreenImageHeaderBytes + Vga::kScreenBytes);
+    }
   } else {
     std::fputs("usage: picture_png PICTURE.SCI OUT.png | IMAGE.DAT PALETTE.PAL OUT.png\n", stderr);
     return 2;
   }
-  if (palette.size() < 768 || pixels.size() < 64000) {
+  if (palette.size() < kPaletteBytes || pixels.size() < Vga::kScreenBytes) {
     std::fputs("picture_png: the picture files are too short\n", stderr);
     return 1;
   }
