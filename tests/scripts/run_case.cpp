@@ -195,6 +195,16 @@ std::optional<std::string> HexBytes(const std::string& text) {
   return bytes;
 }
 
+// Adds `bytes` to the end of the file at `path`, making its folders; returns what went wrong, or
+// "".
+std::string AppendToFile(const fs::path& path, const std::string& bytes) {
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  file << bytes;
+  return file ? "" : "cannot write " + path.string();
+}
+
 // One setup command; returns what went wrong, or "".
 std::string SetUp(const std::string& line, const Paths& paths,
                   std::vector<std::string>& environment) {
@@ -230,10 +240,7 @@ std::string SetUp(const std::string& line, const Paths& paths,
     const std::optional<std::string> bytes =
         command == "text" ? Unescape(text) + "\r\n" : HexBytes(text);
     if (!bytes) return "hex needs whole bytes of hex digits";
-    fs::create_directories(path.parent_path(), error);
-    std::ofstream file(path, std::ios::binary | std::ios::app);
-    file << *bytes;
-    return file ? "" : "cannot write " + path.string();
+    return AppendToFile(path, *bytes);
   }
   if (command == "fill") {
     const fs::path path = InstallPath(paths, args.size() == 3 ? args[0] : "");
@@ -243,10 +250,7 @@ std::string SetUp(const std::string& line, const Paths& paths,
     if (path.empty() || !byte || byte->size() != 1 || *end != '\0' || count < 0) {
       return "fill needs NAME COUNT HH, NAME inside the installation";
     }
-    fs::create_directories(path.parent_path(), error);
-    std::ofstream file(path, std::ios::binary | std::ios::app);
-    file << std::string(static_cast<size_t>(count), (*byte)[0]);
-    return file ? "" : "cannot write " + path.string();
+    return AppendToFile(path, std::string(static_cast<size_t>(count), (*byte)[0]));
   }
   if (command == "mkdir" || command == "rm") {
     const fs::path path = InstallPath(paths, args.size() == 1 ? args[0] : "");
