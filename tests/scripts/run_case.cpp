@@ -195,8 +195,7 @@ std::optional<std::string> HexBytes(const std::string& text) {
   return bytes;
 }
 
-// Adds `bytes` to the end of the file at `path`, making its folders; returns what went wrong, or
-// "".
+// Adds `bytes` at the end of the file at `path`, making its folders; returns what went wrong.
 std::string AppendToFile(const fs::path& path, const std::string& bytes) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
