@@ -1,14 +1,11 @@
 #include "cutter/editor.h"
 
+#include "cutter/keys.h"
 #include "cutter/screen.h"
 
 namespace {
 
 constexpr char kCursorMark[] = "\xDC";
-const std::string kRightKey("\0M", 2);
-const std::string kLeftKey("\0K", 2);
-constexpr char kEscape = 27;
-constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -41,7 +38,7 @@ std::string EditLine(CutterState& s, int length, int character_class,
     Locate(m, row, column);
     PrintText(m, field, true);
 
-    if (key.size() == 1 && key[0] == kEscape) EndProgram(m);
+    if (key == kEscapeKey) EndProgram(m);
     if (key == ",") {
       if (s.menu_mode == 1) {
         s.menu_mode = 2;
@@ -55,7 +52,7 @@ std::string EditLine(CutterState& s, int length, int character_class,
     }
     if (key.empty()) continue;
 
-    const bool backspace = key.size() == 1 && key[0] == kBackspace;
+    const bool backspace = key == kBackspaceKey;
     if (key == kRightKey) {
       if (position < length) {
         ++position;

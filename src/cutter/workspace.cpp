@@ -3,18 +3,13 @@
 #include <cctype>
 
 #include "cutter/editor.h"
+#include "cutter/keys.h"
 #include "cutter/recovery.h"
 #include "cutter/screen.h"
 #include "cutter/sprite_panel.h"
 #include "platform/error.h"
 
 namespace {
-
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kLeft("\0K", 2);
-const std::string kRight("\0M", 2);
-const std::string kEscape("\x1B");
 
 struct PanelLine {
   int x1, y1, x2, y2, colour;
@@ -92,10 +87,10 @@ void MoveFrame(Workspace& w, int dx, int dy) {
 
 void MoveByKey(Workspace& w) {
   const int step = w.s.step;
-  if (w.key == kUp && w.y > step - 7) MoveFrame(w, 0, -step);
-  if (w.key == kDown && w.y < 96 - step) MoveFrame(w, 0, step);
-  if (w.key == kLeft && w.x > step - 8) MoveFrame(w, -step, 0);
-  if (w.key == kRight && w.x < 261 - step) MoveFrame(w, step, 0);
+  if (w.key == kUpKey && w.y > step - 7) MoveFrame(w, 0, -step);
+  if (w.key == kDownKey && w.y < 96 - step) MoveFrame(w, 0, step);
+  if (w.key == kLeftKey && w.x > step - 8) MoveFrame(w, -step, 0);
+  if (w.key == kRightKey && w.x < 261 - step) MoveFrame(w, step, 0);
 }
 
 void ChangeStep(Workspace& w) {
@@ -156,7 +151,7 @@ void RunPass(Workspace& w) {
   RefreshFrameAndPreview(w);
   if (IsLetterKey(w.key, 'S')) SaveSprite(w.s);
   if (IsLetterKey(w.key, 'L')) LoadSprite(w);
-  if (w.key == kEscape) AskToLeave(w.s);
+  if (w.key == kEscapeKey) AskToLeave(w.s);
 }
 
 void RunWorkspace(CutterState& s) {
