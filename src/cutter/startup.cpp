@@ -7,15 +7,13 @@
 #include "cutter/folder_settings.h"
 #include "cutter/recovery.h"
 #include "cutter/screen.h"
+#include "cutter/workspace.h"
 #include "formats/sprite_file.h"
 
 namespace {
 
-// Where the control panel pastes the icon; the block must fit between it and the screen's
-// bottom-right corner, and within the elements the icon is read into.
-constexpr int kIconX = 63;
-constexpr int kIconY = 151;
-
+// The block must fit between the icon's place in the panel and the screen's bottom-right corner,
+// and within the elements the icon is read into.
 bool IconFitsPanel(const std::array<int16_t, 1301>& icon) {
   const int width = icon[0] / 8;
   const int height = icon[1];

@@ -60,7 +60,7 @@ void DrawLegend(CutterState& s) {
   for (const Divider& divider : kDividers) {
     DrawLine(m, divider.column, 148, divider.column, 191, divider.colour, Shape::kOutline);
   }
-  PasteBlock(m, 63, 151, s.icon);
+  PasteBlock(m, kIconX, kIconY, s.icon);
 }
 
 void PrintValues(Workspace& w) {

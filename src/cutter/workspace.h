@@ -8,6 +8,10 @@
 
 #include "cutter/state.h"
 
+// Where the control panel shows the icon, its top-left corner.
+constexpr int kIconX = 63;
+constexpr int kIconY = 151;
+
 // What the workspace keeps beside the shared state, for the rest of the run: failures leave it
 // as they found it, so the loop goes on with the frame where it was.
 struct Workspace {
