@@ -137,6 +137,14 @@ int TakeFault(Fault::Op op) {
   return host_errno;
 }
 
+// Closes `fd` and leaves it -1; the host errno of a failure (an injected one first), or 0.
+int CloseDescriptor(int& fd) {
+  int fault = TakeFault(Fault::kClose);
+  int closed = close(std::exchange(fd, -1));
+  if (fault != 0) return fault;
+  return closed != 0 ? errno : 0;
+}
+
 }  // namespace
 
 void InjectFault(Fault fault) {
@@ -304,14 +312,12 @@ int File::CreateReplacement(std::string_view path) {
 int File::Commit() {
   if (fd_ < 0) return kInvalidHandle;
   if (replacement_of_.empty()) return Close();
-  int fault = TakeFault(Fault::kClose);
-  int closed = close(std::exchange(fd_, -1));
-  int closing_errno = errno;
+  int closing_errno = CloseDescriptor(fd_);
   std::string temporary = std::exchange(host_path_, "");
   std::string target = std::exchange(replacement_of_, "");
   int error = kOk;
-  if (fault != 0 || closed != 0) {
-    error = ErrorOf(fault != 0 ? fault : closing_errno, target);
+  if (closing_errno != 0) {
+    error = ErrorOf(closing_errno, target);
   } else if (int refused = WriteRefusal(target)) {
     error = refused;
   } else if (rename(temporary.c_str(), target.c_str()) != 0) {
@@ -362,18 +368,14 @@ int File::Seek(uint32_t offset) {
 
 int File::Close() {
   if (fd_ < 0) return kOk;
-  int fault = TakeFault(Fault::kClose);
-  int closed = close(std::exchange(fd_, -1));
-  int closing_errno = errno;
+  int closing_errno = CloseDescriptor(fd_);
   std::string host_path = std::exchange(host_path_, "");
   if (!replacement_of_.empty()) {
     // An abandoned replacement leaves the target as it was.
     unlink(host_path.c_str());
     replacement_of_.clear();
   }
-  if (fault != 0) return ErrorOf(fault, host_path);
-  if (closed != 0) return ErrorOf(closing_errno, host_path);
-  return kOk;
+  return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : kOk;
 }
 
 }  // namespace dos
