@@ -8,6 +8,7 @@
 struct KeyPress {
   uint8_t character = 0;
   uint8_t scan = 0;
+  bool operator==(const KeyPress&) const = default;
 };
 
 // PC scan codes of the keys without a character code.

@@ -13,10 +13,7 @@
 struct ScriptKey {
   KeyPress press;
   bool modifier = false;
-  bool operator==(const ScriptKey& other) const {
-    return press.character == other.press.character && press.scan == other.press.scan &&
-           modifier == other.modifier;
-  }
+  bool operator==(const ScriptKey&) const = default;
 };
 
 // Presses that enter the type-ahead buffer together in one idle moment.
