@@ -2,11 +2,9 @@
 
 namespace {
 
-using Palette = std::array<std::array<uint8_t, 3>, 256>;
-
 // The 24 hues of one run go blue, magenta, red, yellow, green, cyan and back towards blue; each
 // of the six stretches moves one component through the run's five levels.
-void AddHueRun(Palette& palette, int first, const std::array<uint8_t, 5>& level) {
+void AddHueRun(ColourTable& palette, int first, const std::array<uint8_t, 5>& level) {
   for (int hue = 0; hue < 24; ++hue) {
     int step = hue % 4;
     uint8_t rising = level[step];
@@ -38,8 +36,8 @@ void AddHueRun(Palette& palette, int first, const std::array<uint8_t, 5>& level)
   }
 }
 
-Palette MakeDefaultPalette() {
-  Palette palette{};
+ColourTable MakeDefaultPalette() {
+  ColourTable palette{};
   const std::array<std::array<uint8_t, 3>, 16> basic = {{
       {0, 0, 0},
       {0, 0, 42},
@@ -80,8 +78,8 @@ Palette MakeDefaultPalette() {
 
 }  // namespace
 
-const Palette& DefaultVgaPalette() {
-  static const Palette palette = MakeDefaultPalette();
+const ColourTable& DefaultVgaPalette() {
+  static const ColourTable palette = MakeDefaultPalette();
   return palette;
 }
 

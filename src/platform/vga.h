@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 
+// The 256 colour registers, red, green and blue each.
+using ColourTable = std::array<std::array<uint8_t, 3>, 256>;
+
 // The VGA adapter in the state the cutter uses: the whole 64 KiB video segment at 0xA000 (the
 // first 64000 bytes are the 320 x 200 screen) and the colour table behind ports 0x3C8/0x3C9.
 class Vga {
@@ -23,7 +26,7 @@ class Vga {
 
   // Red, green, blue of one colour register, 0 to 63 each.
   const std::array<uint8_t, 3>& Register(int index) const { return registers_[index]; }
-  const std::array<std::array<uint8_t, 3>, 256>& Registers() const { return registers_; }
+  const ColourTable& Registers() const { return registers_; }
 
   // Mode 13h: every pixel 0 and the standard default palette of the mode.
   void SetGraphicsMode();
@@ -31,13 +34,13 @@ class Vga {
   void SetTextMode();
 
  private:
-  std::array<std::array<uint8_t, 3>, 256> registers_{};
+  ColourTable registers_{};
   uint8_t write_index_ = 0;
   int component_ = 0;
 };
 
 // The standard default palette of mode 13h, 6-bit values.
-const std::array<std::array<uint8_t, 3>, 256>& DefaultVgaPalette();
+const ColourTable& DefaultVgaPalette();
 
 // A colour register's 6-bit value as the 8-bit value that a picture of the screen shows: the
 // top bits repeated into the low ones, so that 0 stays 0 and 63 becomes 255.

@@ -16,7 +16,7 @@ struct SDL_Texture;
 struct ScreenFrame {
   bool graphics = false;
   std::array<uint8_t, Vga::kScreenBytes> pixels{};
-  std::array<std::array<uint8_t, 3>, 256> registers{};
+  ColourTable registers{};
 
   // Whether the adapter shows the same picture now; compared at every idle moment, so that a
   // frame is drawn only when something changed.
