@@ -7,6 +7,7 @@
 
 #include "cutter/screen.h"
 #include "fake_host.h"
+#include "screen_checks.h"
 
 namespace {
 
@@ -71,17 +72,6 @@ struct ReferenceScreen {
   FakeHost host;
   Machine m{host};
 };
-
-void ExpectSameScreen(const Machine& actual, const Machine& expected) {
-  for (int offset = 0; offset < Vga::kScreenBytes; ++offset) {
-    if (actual.vga.memory[offset] != expected.vga.memory[offset]) {
-      ADD_FAILURE() << "first differing pixel (" << offset % Vga::kWidth << ", "
-                    << offset / Vga::kWidth << "): " << int{actual.vga.memory[offset]}
-                    << " instead of " << int{expected.vga.memory[offset]};
-      return;
-    }
-  }
-}
 
 const int kAccept = 200;
 const int kRefuse = 100;
@@ -178,7 +168,7 @@ TEST_P(EditLineComma, SwitchesTheMenuModeAndLeavesTheTypedText) {
 
   ReferenceScreen expected;
   expected.Print(10, 15, 15, "AB");
-  ExpectSameScreen(rig.m, expected.m);
+  EXPECT_TRUE(SameScreen(rig.m, expected.m));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EditLineComma,
@@ -208,7 +198,7 @@ TEST(EditLine, DrawsTheFieldWithItsMarkAndLeavesTheCursorBelow) {
     DrawLine(expected.m, 0, 0, 319, 199, 7, Shape::kFilled);
     expected.Print(10, 15, 138, "AB" + std::string(11, ' '));
     expected.Print(10, 17, 138, "\xDC");
-    ExpectSameScreen(rig.m, expected.m);
+    EXPECT_TRUE(SameScreen(rig.m, expected.m));
   });
   rig.Press(kEnter);
   rig.Edit(13);
@@ -216,7 +206,7 @@ TEST(EditLine, DrawsTheFieldWithItsMarkAndLeavesTheCursorBelow) {
   ReferenceScreen expected;
   DrawLine(expected.m, 0, 0, 319, 199, 7, Shape::kFilled);
   expected.Print(10, 15, 138, "AB" + std::string(11, ' '));
-  ExpectSameScreen(rig.m, expected.m);
+  EXPECT_TRUE(SameScreen(rig.m, expected.m));
   EXPECT_EQ(TextRow(rig.m), 11);
   EXPECT_EQ(TextColumn(rig.m), 1);
 }

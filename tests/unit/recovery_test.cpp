@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "cutter/screen.h"
 #include "fake_host.h"
+#include "screen_checks.h"
 #include "temp_folder.h"
 
 namespace {
@@ -27,11 +27,6 @@ struct ScratchFile {
   TempFolder folder;
   std::string path = folder / "X";
 };
-
-bool SameScreen(const Machine& a, const Machine& b) {
-  return std::equal(a.vga.memory.begin(), a.vga.memory.begin() + Vga::kScreenBytes,
-                    b.vga.memory.begin());
-}
 
 TEST(Recover, InThePictureMenuClosesItsChannelsSilentlyAndAsksForAName) {
   Rig rig;

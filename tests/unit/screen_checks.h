@@ -28,6 +28,19 @@ inline testing::AssertionResult CellShows(const Machine& m, int row, int column,
   return testing::AssertionSuccess();
 }
 
+// Whether the two screens show the same 64000 pixels. Names the first differing pixel.
+inline testing::AssertionResult SameScreen(const Machine& actual, const Machine& expected) {
+  for (int offset = 0; offset < Vga::kScreenBytes; ++offset) {
+    if (actual.vga.memory[offset] != expected.vga.memory[offset]) {
+      return testing::AssertionFailure()
+             << "first differing pixel (" << offset % Vga::kWidth << ", " << offset / Vga::kWidth
+             << "): " << int{actual.vga.memory[offset]} << " instead of "
+             << int{expected.vga.memory[offset]};
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 // Whether `text` is shown from `row`, `column` on, one character a cell.
 inline testing::AssertionResult TextShows(const Machine& m, int row, int column,
                                           std::string_view text, uint8_t colour) {
