@@ -1,7 +1,6 @@
 #include "formats/value_reader.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/error.h"
 

@@ -1,5 +1,6 @@
 #include "frontend/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
