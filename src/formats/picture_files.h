@@ -16,8 +16,8 @@ constexpr size_t kPaletteBytes = 768;
 // then the pixel data as they lie in video memory. The converter writes this exact header.
 constexpr size_t kScreenImageHeaderBytes = 7;
 constexpr uint8_t kScreenImageFlag = 0xFD;
-constexpr std::array<uint8_t, kScreenImageHeaderBytes> kScreenImageHeader = {0xFD, 0x00, 0x0A, 0x00,
-                                                                             0x00, 0x00, 0xFA};
+constexpr std::array<uint8_t, kScreenImageHeaderBytes> kScreenImageHeader = {
+    kScreenImageFlag, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFA};
 
 // An SCI picture: a 10-byte header nobody reads, a palette, then the 64000 pixels.
 constexpr size_t kSciPaletteOffset = 10;
