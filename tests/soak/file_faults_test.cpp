@@ -15,6 +15,7 @@
 #include "cutter/screen.h"
 #include "cutter/sprite_panel.h"
 #include "cutter_run.h"
+#include "failure_code.h"
 #include "formats/sprite_file.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
@@ -283,16 +284,14 @@ TEST(FileFaults, EachSaveAndLoadOperationFailsWithItsCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     Inject(c.fault);
-    try {
-      if (c.save) {
-        WriteSpriteFile(m, s.channels, path, -10, 0, 0, 0, 1595);
-      } else {
-        LoadSpriteIntoPanel(w, path);
-      }
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), c.code);
-    }
+    EXPECT_EQ(FailureCode([&] {
+                if (c.save) {
+                  WriteSpriteFile(m, s.channels, path, -10, 0, 0, 0, 1595);
+                } else {
+                  LoadSpriteIntoPanel(w, path);
+                }
+              }),
+              c.code);
     dos::ClearFaults();
     s.channels.CloseAll();  // as the recovery and the next load would
     EXPECT_EQ(ReadBytes(path), kept);

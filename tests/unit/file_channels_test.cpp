@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "failure_code.h"
 #include "platform/error.h"
 #include "temp_folder.h"
 
@@ -13,17 +14,6 @@ namespace {
 class FileChannelsTest : public ::testing::Test {
  protected:
   void TearDown() override { dos::ClearFaults(); }
-
-  // The code that `action` fails with, or 0.
-  template <typename Action>
-  static int CodeOf(Action action) {
-    try {
-      action();
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return 0;
-  }
 
   TempFolder folder;
   FileChannels channels;
@@ -46,16 +36,16 @@ TEST_F(FileChannelsTest, EachKindOfOpenMapsItsFailuresToTheCuttersCodes) {
   };
   for (const Case& c : cases) {
     std::string path = folder / c.name;
-    EXPECT_EQ(CodeOf([&] { channels.OpenForInput(1, path); }), c.input_code) << c.name;
+    EXPECT_EQ(FailureCode([&] { channels.OpenForInput(1, path); }), c.input_code) << c.name;
     channels.CloseAll();
-    EXPECT_EQ(CodeOf([&] { channels.OpenForOutput(1, path); }), c.output_code) << c.name;
+    EXPECT_EQ(FailureCode([&] { channels.OpenForOutput(1, path); }), c.output_code) << c.name;
     channels.CloseAll();
-    EXPECT_EQ(CodeOf([&] { channels.OpenRecord(1, path); }), c.record_code) << c.name;
+    EXPECT_EQ(FailureCode([&] { channels.OpenRecord(1, path); }), c.record_code) << c.name;
     channels.CloseAll();
     EXPECT_FALSE(channels.IsOpen(1));
   }
   dos::InjectFault({dos::Fault::kOpen, 1, EMFILE});
-  EXPECT_EQ(CodeOf([&] { channels.OpenForInput(2, folder / "plain"); }), kTooManyFiles);
+  EXPECT_EQ(FailureCode([&] { channels.OpenForInput(2, folder / "plain"); }), kTooManyFiles);
 }
 
 TEST_F(FileChannelsTest, RecordOpenCreatesAMissingFileAndReadsAReadOnlyOne) {
@@ -116,7 +106,7 @@ TEST_F(FileChannelsTest, OutputReplacesTheFileOnlyWhenCommittedAndWriteFailuresH
   channels.OpenForOutput(1, folder / "OUT.TXT");
   for (const Case& c : cases) {
     dos::InjectFault({dos::Fault::kWrite, 1, c.host_errno});
-    EXPECT_EQ(CodeOf([&] { channels.Write(1, data); }), c.code) << c.host_errno;
+    EXPECT_EQ(FailureCode([&] { channels.Write(1, data); }), c.code) << c.host_errno;
   }
   channels.CloseAll();
   EXPECT_EQ(ReadBytes(folder / "Out.Txt"), data);

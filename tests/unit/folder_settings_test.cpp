@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_code.h"
 #include "platform/error.h"
 #include "temp_folder.h"
 
@@ -87,19 +88,9 @@ TEST_F(FolderSettingsFileTest, ReadsThreeFoldersAndClosesTheChannel) {
 
 TEST_F(FolderSettingsFileTest, FailsWhenTheFileIsMissingOrShort) {
   FileChannels channels;
-  try {
-    ReadFolderSettings(channels);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kFileNotFound);
-  }
+  EXPECT_EQ(FailureCode([&] { ReadFolderSettings(channels); }), kFileNotFound);
   std::ofstream("ruta.inf", std::ios::binary) << "a\r\nb\r\n";
-  try {
-    ReadFolderSettings(channels);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kInputPastEndOfFile);
-  }
+  EXPECT_EQ(FailureCode([&] { ReadFolderSettings(channels); }), kInputPastEndOfFile);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "failure_code.h"
 #include "fake_host.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
@@ -14,12 +15,7 @@ class PaletteFileTest : public ::testing::Test {
   PaletteFileTest() { m.vga.SetGraphicsMode(); }
 
   int CodeOfLoad(const std::string& path) {
-    try {
-      LoadPaletteFile(m, channels, 2, path);
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return 0;
+    return FailureCode([&] { LoadPaletteFile(m, channels, 2, path); });
   }
 
   // Every register as the file of `size` bytes from Bytes() must leave it.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "failure_code.h"
 #include "fake_host.h"
 #include "platform/error.h"
 #include "temp_folder.h"
@@ -22,12 +23,7 @@ class RunCommandTest : public ::testing::Test {
   }
 
   int CodeOfRun(const std::string& line) {
-    try {
-      RunCommand(m, line);
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return 0;
+    return FailureCode([&] { RunCommand(m, line); });
   }
 
   void WriteScript(const std::string& name, const std::string& body) {

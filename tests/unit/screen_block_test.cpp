@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cutter/screen.h"
+#include "failure_code.h"
 #include "fake_host.h"
 #include "platform/error.h"
 
@@ -20,15 +21,6 @@ struct BlockRig {
   FakeHost host;
   Machine m{host};
 };
-
-bool FailsWith5(auto&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.code() == kIllegalFunctionCall;
-  }
-  return false;
-}
 
 TEST(CaptureBlock, LayoutIsHeaderThenRowsTwoPixelsToAnElement) {
   BlockRig rig;
@@ -55,7 +47,7 @@ TEST(CaptureBlock, OddPixelCountKeepsTheHighByteOfTheLastElement) {
 TEST(CaptureBlock, TooSmallBufferFailsAndIsLeftAsItWas) {
   BlockRig rig;
   std::vector<int16_t> buffer(301, 99);
-  EXPECT_TRUE(FailsWith5([&] { CaptureBlock(rig.m, 0, 0, 29, 19, buffer); }));
+  EXPECT_EQ(FailureCode([&] { CaptureBlock(rig.m, 0, 0, 29, 19, buffer); }), kIllegalFunctionCall);
   EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](int16_t v) { return v == 99; }));
   buffer.resize(302);
   CaptureBlock(rig.m, 0, 0, 29, 19, buffer);
@@ -67,8 +59,9 @@ TEST(CaptureBlock, RectangleLeavingTheScreenFails) {
   BlockRig rig;
   std::vector<int16_t> buffer(40000, 99);
   for (const auto& c : {std::array{-1, 0, 5, 5}, std::array{0, -1, 5, 5},
-                         std::array{315, 0, 320, 5}, std::array{0, 195, 5, 200}}) {
-    EXPECT_TRUE(FailsWith5([&] { CaptureBlock(rig.m, c[0], c[1], c[2], c[3], buffer); }))
+                        std::array{315, 0, 320, 5}, std::array{0, 195, 5, 200}}) {
+    EXPECT_EQ(FailureCode([&] { CaptureBlock(rig.m, c[0], c[1], c[2], c[3], buffer); }),
+              kIllegalFunctionCall)
         << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
   }
   EXPECT_EQ(buffer[0], 99);
@@ -117,7 +110,8 @@ TEST(PasteBlock, BottomRightCornerMustLieOnTheScreen) {
   std::fill(block.begin() + 2, block.end(), 0x0808);
   auto before = rig.m.vga.memory;
   for (const auto& corner : {std::pair{311, 190}, std::pair{310, 191}}) {
-    EXPECT_TRUE(FailsWith5([&] { PasteBlock(rig.m, corner.first, corner.second, block); }))
+    EXPECT_EQ(FailureCode([&] { PasteBlock(rig.m, corner.first, corner.second, block); }),
+              kIllegalFunctionCall)
         << corner.first << "," << corner.second;
   }
   EXPECT_EQ(rig.m.vga.memory, before);
@@ -142,7 +136,8 @@ TEST(PasteBlock, UnusableBlocksFailAndDrawNothing) {
   for (const Case& c : cases) {
     BlockRig rig;
     auto before = rig.m.vga.memory;
-    EXPECT_TRUE(FailsWith5([&] { PasteBlock(rig.m, c.x, c.y, c.block); })) << c.what;
+    EXPECT_EQ(FailureCode([&] { PasteBlock(rig.m, c.x, c.y, c.block); }), kIllegalFunctionCall)
+        << c.what;
     EXPECT_EQ(rig.m.vga.memory, before) << c.what;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "failure_code.h"
 #include "fake_host.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
@@ -24,12 +25,7 @@ class ScreenImageFileTest : public ::testing::Test {
   ScreenImageFileTest() { m.vga.memory.fill(0xEE); }
 
   int CodeOfLoad(const std::string& path) {
-    try {
-      LoadScreenImage(m, path);
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return 0;
+    return FailureCode([&] { LoadScreenImage(m, path); });
   }
 
   // Video memory holds the data bytes up to `filled`, and 0xEE after them.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cutter/screen.h"
+#include "failure_code.h"
 #include "fake_host.h"
 #include "platform/error.h"
 #include "screen_checks.h"
@@ -21,15 +22,6 @@ struct TextRig {
   FakeHost host;
   Machine m{host};
 };
-
-void ExpectFailure(auto&& call) {
-  try {
-    call();
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kIllegalFunctionCall);
-  }
-}
 
 TEST(NumberText, SignDigitsAndTrailingBlank) {
   struct Case {
@@ -166,7 +158,7 @@ TEST(Locate, RangesOfRowAndColumn) {
       EXPECT_EQ(TextRow(rig.m), c.row);
       EXPECT_EQ(TextColumn(rig.m), c.column);
     } else {
-      ExpectFailure([&] { Locate(rig.m, c.row, c.column); });
+      EXPECT_EQ(FailureCode([&] { Locate(rig.m, c.row, c.column); }), kIllegalFunctionCall);
       EXPECT_EQ(TextRow(rig.m), 3) << c.row << "," << c.column;
       EXPECT_EQ(TextColumn(rig.m), 3) << c.row << "," << c.column;
     }
@@ -178,7 +170,7 @@ TEST(SetTextColour, AcceptsOnlyAColourIndex) {
   SetTextColour(rig.m, 255);
   EXPECT_EQ(rig.m.text.colour, 255);
   for (int bad : {256, -1}) {
-    ExpectFailure([&] { SetTextColour(rig.m, bad); });
+    EXPECT_EQ(FailureCode([&] { SetTextColour(rig.m, bad); }), kIllegalFunctionCall);
     EXPECT_EQ(rig.m.text.colour, 255);
   }
 }

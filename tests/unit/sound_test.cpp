@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cutter/screen.h"
+#include "failure_code.h"
 #include "fake_host.h"
 #include "platform/error.h"
 
@@ -80,12 +81,8 @@ TEST(PlayTone, BadArgumentsFailAndSoundNothing) {
   for (const Case& c : {Case{1, 1}, Case{36, 1}, Case{-1, 1}, Case{-37, 0}, Case{37, -0.5f},
                         Case{37, 65536.0f}, Case{37, std::nanf("")}}) {
     SoundRig rig;
-    try {
-      PlayTone(rig.m, c.frequency, c.duration);
-      ADD_FAILURE() << c.frequency << " Hz, " << c.duration << " ticks did not fail";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), kIllegalFunctionCall);
-    }
+    EXPECT_EQ(FailureCode([&] { PlayTone(rig.m, c.frequency, c.duration); }), kIllegalFunctionCall)
+        << c.frequency << " Hz, " << c.duration << " ticks";
     EXPECT_TRUE(rig.host.tones.empty());
     EXPECT_TRUE(rig.host.silences.empty());
     EXPECT_EQ(rig.trace.str(), "");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_code.h"
 #include "fake_host.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
@@ -121,13 +122,13 @@ TEST_F(SpriteFileTest, WritesTheRectangleTheEdgeValuesLeave) {
     EXPECT_EQ(loaded, expected) << c.width;
 
     std::vector<int16_t> one_too_many(c.last_index + 2);
-    try {
-      ParseSpriteText(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-                      one_too_many);
-      ADD_FAILURE() << "no failure for " << c.width;
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), kInputPastEndOfFile);
-    }
+    EXPECT_EQ(FailureCode([&] {
+                ParseSpriteText(
+                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                    one_too_many);
+              }),
+              kInputPastEndOfFile)
+        << c.width;
   }
 }
 
@@ -146,13 +147,11 @@ TEST_F(SpriteFileTest, RefusesEdgeValuesAndBoundsBeforeOpeningAnything) {
       {0, 0, 0, 0, -1, kSubscriptOutOfRange},
   };
   for (const Case& c : cases) {
-    try {
-      WriteSpriteFile(machine_, channels_, PathOf("BAD.SPR"), c.right_adjustment, c.bottom_trim,
-                      c.left_trim, c.top_trim, c.work_bound);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), c.failure);
-    }
+    EXPECT_EQ(FailureCode([&] {
+                WriteSpriteFile(machine_, channels_, PathOf("BAD.SPR"), c.right_adjustment,
+                                c.bottom_trim, c.left_trim, c.top_trim, c.work_bound);
+              }),
+              c.failure);
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "BAD.SPR"));
     EXPECT_FALSE(channels_.IsOpen(1));
   }
@@ -161,22 +160,18 @@ TEST_F(SpriteFileTest, RefusesEdgeValuesAndBoundsBeforeOpeningAnything) {
 TEST_F(SpriteFileTest, FailedSaveLeavesTheFileThatWasThere) {
   Store("KEEP.SPR", " 2 \r\n 16  1  4552 ");
   dos::InjectFault({dos::Fault::kWrite, 1, ENOSPC});
-  try {
-    WriteSpriteFile(machine_, channels_, PathOf("KEEP.SPR"), 0, 0, 0, 0, 1595);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kDiskFull);
-  }
+  EXPECT_EQ(FailureCode([&] {
+              WriteSpriteFile(machine_, channels_, PathOf("KEEP.SPR"), 0, 0, 0, 0, 1595);
+            }),
+            kDiskFull);
   channels_.Close(1);  // as the error recovery does
   EXPECT_EQ(Contents("KEEP.SPR"), " 2 \r\n 16  1  4552 ");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 
-  try {
-    WriteSpriteFile(machine_, channels_, PathOf("NODIR/NEW.SPR"), 0, 0, 0, 0, 1595);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kPathNotFound);
-  }
+  EXPECT_EQ(FailureCode([&] {
+              WriteSpriteFile(machine_, channels_, PathOf("NODIR/NEW.SPR"), 0, 0, 0, 0, 1595);
+            }),
+            kPathNotFound);
 }
 
 TEST_F(SpriteFileTest, ReadsAsManyElementsAsTheBlockHolds) {

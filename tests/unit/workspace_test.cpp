@@ -12,6 +12,7 @@
 
 #include "cutter/screen.h"
 #include "cutter/sprite_panel.h"
+#include "failure_code.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
 #include "screen_checks.h"
@@ -383,13 +384,8 @@ TEST(WorkspaceSave, RefusesEdgesThatAreNotWholeNumbersOrLeaveThePreview) {
     Rig rig;
     rig.host.Type("BAD.SPR\r");
     for (const std::string& edge : edges) rig.host.Type(edge + "\r");
-    try {
-      rig.Pass({FakeKey::Char('S')});
-      ADD_FAILURE() << "accepted " << edges[0] << "|" << edges[1] << "|" << edges[2] << "|"
-                    << edges[3];
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), kIllegalFunctionCall);
-    }
+    EXPECT_EQ(FailureCode([&] { rig.Pass({FakeKey::Char('S')}); }), kIllegalFunctionCall)
+        << edges[0] << "|" << edges[1] << "|" << edges[2] << "|" << edges[3];
     rig.host.groups.clear();
     EXPECT_TRUE(std::filesystem::is_empty(rig.folder.path()));
   }
@@ -403,12 +399,7 @@ TEST(WorkspaceSave, RefusesANameWithAFolderBeforeAskingTheEdges) {
     std::filesystem::create_directories(rig.folder.path() / "SPRITES" / "SUB");
     rig.s.folders.sprites = rig.folder / "SPRITES/";
     rig.host.Type(typed);
-    try {
-      rig.Pass({FakeKey::Char('S')});
-      ADD_FAILURE() << typed << " was saved";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), kBadFileName) << typed;
-    }
+    EXPECT_EQ(FailureCode([&] { rig.Pass({FakeKey::Char('S')}); }), kBadFileName) << typed;
     EXPECT_FALSE(TextShows(rig.m, 22, 15, "Ajuste dcha:   ", 140)) << typed;
     EXPECT_FALSE(std::filesystem::exists(rig.folder / "RUTA.INF"));
     EXPECT_TRUE(std::filesystem::is_empty(rig.folder.path() / "SPRITES" / "SUB"));
@@ -469,12 +460,7 @@ TEST(WorkspaceLoad, FailsWithTheCodeOfWhatIsWrongAndDrawsNothing) {
     const std::string path = rig.folder / "X.SPR";
     if (!c.text.empty()) WriteBytes(path, {c.text.begin(), c.text.end()});
     const Vga before = rig.m.vga;
-    try {
-      LoadSpriteIntoPanel(rig.w, path);
-      ADD_FAILURE() << c.name << " loaded";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), c.code) << c.name;
-    }
+    EXPECT_EQ(FailureCode([&] { LoadSpriteIntoPanel(rig.w, path); }), c.code) << c.name;
     EXPECT_TRUE(before.memory == rig.m.vga.memory) << c.name;
   }
 }
@@ -485,12 +471,8 @@ TEST(WorkspaceLoad, PathsThatCannotBeOpenedFailWithTheOpensCode) {
                                                {"", kPathFileAccessError}};
   for (const auto& [name, code] : cases) {
     Rig rig;
-    try {
-      LoadSpriteIntoPanel(rig.w, rig.s.folders.sprites + name);
-      ADD_FAILURE() << name << " loaded";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), code) << name;
-    }
+    EXPECT_EQ(FailureCode([&] { LoadSpriteIntoPanel(rig.w, rig.s.folders.sprites + name); }), code)
+        << name;
   }
 }
 
