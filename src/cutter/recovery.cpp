@@ -37,14 +37,8 @@ void Recover(CutterState& s, const Failure& f) {
     FatalErrorReport(m, during.code(), "error recovery");
   }
 
-  if (s.phase == 1) {
-    s.name_accepted = 1;
-    s.recovery_active = false;
-    return;
-  }
-  if (s.phase == 2) {
-    s.recovery_active = false;
-    return;
-  }
-  FatalErrorReport(m, kNoResume, "start-up");
+  // Only the menu and the workspace have a place to go on from.
+  if (s.phase != 1 && s.phase != 2) FatalErrorReport(m, kNoResume, "start-up");
+  if (s.phase == 1) s.name_accepted = 1;
+  s.recovery_active = false;
 }
