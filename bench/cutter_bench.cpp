@@ -1,12 +1,9 @@
 // The workspace loop and the line editor spin without waiting, so one of their passes is what an
 // idle cutter costs; sprite files of the whole preview are what S and L read and write.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,8 +14,7 @@
 #include "formats/sprite_file.h"
 #include "installation.h"
 #include "platform/error.h"
-
-namespace fs = std::filesystem;
+#include "temp_folder.h"
 
 namespace {
 
@@ -32,21 +28,6 @@ class BenchHost : public Host {
   void WaitUntil(int64_t) override {}
 
   std::function<void()> on_idle;
-};
-
-// A fresh folder, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "sprcut-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    path_ = pattern;
-  }
-  ~ScratchFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
 };
 
 // A workspace over a busy picture, as the menu hands it over.
@@ -101,8 +82,8 @@ BENCHMARK(BM_EditLinePass);
 void BM_WriteSpriteFile(benchmark::State& state) {
   WorkspaceRig rig;
   RunPass(rig.w);  // puts the preview on the screen
-  ScratchFolder folder;
-  const std::string path = (folder.path() / "NAVE.SPR").string();
+  TempFolder folder;
+  const std::string path = folder / "NAVE.SPR";
   for (auto _ : state) WriteSpriteFile(rig.m, rig.s.channels, path, 0, 0, 0, 0, 1595);
 }
 BENCHMARK(BM_WriteSpriteFile);
@@ -110,8 +91,8 @@ BENCHMARK(BM_WriteSpriteFile);
 void BM_ReadSpriteFile(benchmark::State& state) {
   WorkspaceRig rig;
   RunPass(rig.w);
-  ScratchFolder folder;
-  const std::string path = (folder.path() / "NAVE.SPR").string();
+  TempFolder folder;
+  const std::string path = folder / "NAVE.SPR";
   WriteSpriteFile(rig.m, rig.s.channels, path, 0, 0, 0, 0, 1595);
   std::vector<int16_t> block(1044);
   for (auto _ : state) ReadSpriteFile(rig.s.channels, path, block);
@@ -121,17 +102,15 @@ BENCHMARK(BM_ReadSpriteFile);
 // Start-up reads "ruta.inf" and the icon, the menu loads its palette and first screen; the run
 // ends at the first empty poll, when the menu is on the screen.
 void BM_StartUpToMenu(benchmark::State& state) {
-  ScratchFolder folder;
+  TempFolder folder;
   LayOutInstallation(folder.path(), "/bin/true");
-  const fs::path before = fs::current_path();
-  fs::current_path(folder.path());
+  const CurrentFolder current(folder.path());
   for (auto _ : state) {
     BenchHost host;
     host.on_idle = [] { throw ProgramEnd(0); };
     Machine m(host);
     benchmark::DoNotOptimize(RunCutter(m));
   }
-  fs::current_path(before);
 }
 BENCHMARK(BM_StartUpToMenu);
 
