@@ -1,7 +1,6 @@
 #include "converter/converter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -72,17 +71,10 @@ std::string DerivedName(std::string_view parameter, std::string_view ending) {
 // The name as the system is given it.
 std::string SystemName(std::string_view name) { return std::string(name.substr(0, kLongestName)); }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) ==
-           std::toupper(static_cast<unsigned char>(y));
-  });
-}
-
 // Creates an output file, but never over the source: a name that already ends in the output's
 // letters, or one cut short before them, would otherwise empty the picture being converted.
 void CreateOutput(dos::File& file, const std::string& name, const std::string& source, Step step) {
-  if (SameName(name, source)) throw Stop{step, dos::kAccessDenied};
+  if (dos::SameName(name, source)) throw Stop{step, dos::kAccessDenied};
   Check(file.Create(name), step);
 }
 

@@ -20,15 +20,6 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsBadCharacter(unsigned char c) { return c < 32 || std::strchr("\"+,:;<=>[]|", c) != nullptr; }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool Exists(const std::string& host_path) {
   struct stat st;
   return lstat(host_path.c_str(), &st) == 0;
@@ -47,7 +38,7 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> found;
   while (dirent* entry = readdir(dir)) {
-    if (SameIgnoringCase(entry->d_name, part)) {
+    if (SameName(entry->d_name, part)) {
       found = entry->d_name;
       break;
     }
@@ -196,6 +187,15 @@ bool InjectFaultFromText(std::string_view text) {
 bool InjectFaultFromEnvironment() {
   const char* text = std::getenv("SPRCUT_DOS_FAULT");
   return text == nullptr || InjectFaultFromText(text);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
 }
 
 bool IsValidName(std::string_view path) {

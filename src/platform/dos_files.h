@@ -43,6 +43,9 @@ bool InjectFaultFromText(std::string_view text);
 // Reads the SPRCUT_DOS_FAULT environment variable, if set; false when it is malformed.
 bool InjectFaultFromEnvironment();
 
+// Whether DOS takes the two names for one: its letters have no case.
+bool SameName(std::string_view a, std::string_view b);
+
 // A name DOS accepts: no control character, quotation mark or one of + , : ; < = > [ ] |
 // in any of its parts. Both '/' and '\' separate folders.
 bool IsValidName(std::string_view path);
