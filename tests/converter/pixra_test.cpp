@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,7 +99,7 @@ class PixraTest : public ::testing::Test {
 };
 
 TEST_F(PixraTest, WithoutAParameterItPrintsTheUsageAndTouchesNoFile) {
-  for (std::vector<std::string> args :
+  for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{}, {"   "}, {"\t", "\x01"}, {"A"}, {" AB "}}) {
     Outcome run = Pixra(args);
     EXPECT_EQ(run.exit_code, 0);
@@ -177,7 +176,7 @@ TEST_F(PixraTest, AnOutputNameThatIsTheSourceNeverEmptiesIt) {
   std::string cut_name(79, 'S');
   WriteBytes(folder / cut_name, picture);
   WriteBytes(folder / "PIC.PAL", picture);
-  for (std::string parameter : {cut_name + "LONGER.SCI", std::string("pic.pal")}) {
+  for (const std::string& parameter : {cut_name + "LONGER.SCI", std::string("pic.pal")}) {
     Outcome run = Pixra({parameter});
     EXPECT_EQ(run.exit_code, 5) << parameter;
     EXPECT_EQ(run.output.substr(0, 18), "Runtime error 005 ");
