@@ -9,8 +9,6 @@
 
 #include "platform/dos_files.h"
 
-extern char** environ;
-
 namespace {
 
 std::vector<std::string> Words(std::string_view line) {
