@@ -326,6 +326,14 @@ void CheckTrace(const Paths& paths) {
   }
 }
 
+// Keeps the run's file `name` that differs from the expected one as WORK/actual.NAME; its path.
+fs::path KeepActual(const std::string& name, const fs::path& actual_path, const Paths& paths) {
+  const fs::path kept = paths.work / ("actual." + name);
+  std::error_code error;
+  fs::copy_file(actual_path, kept, fs::copy_options::overwrite_existing, error);
+  return kept;
+}
+
 void ComparePictures(const std::string& name, const fs::path& expected_path,
                      const fs::path& actual_path, const Paths& paths) {
   IndexedImage expected, actual;
@@ -338,10 +346,8 @@ void ComparePictures(const std::string& name, const fs::path& expected_path,
     Fail(name + " from the run: " + error);
     return;
   }
-  const fs::path kept = paths.work / ("actual." + name);
-  std::error_code copy_error;
   if (expected.width != actual.width || expected.height != actual.height) {
-    fs::copy_file(actual_path, kept, fs::copy_options::overwrite_existing, copy_error);
+    KeepActual(name, actual_path, paths);
     Fail(name + " is " + std::to_string(actual.width) + " x " + std::to_string(actual.height) +
          ", expected " + std::to_string(expected.width) + " x " + std::to_string(expected.height));
     return;
@@ -371,7 +377,7 @@ void ComparePictures(const std::string& name, const fs::path& expected_path,
     WriteIndexedPng((paths.work / ("diff." + name)).string(), diff);
   }
   if (differences.empty()) return;
-  fs::copy_file(actual_path, kept, fs::copy_options::overwrite_existing, copy_error);
+  const fs::path kept = KeepActual(name, actual_path, paths);
   Fail(name + ": " + differences + "actual shot in " + kept.string() +
        (first ? ", differing pixels in " + (paths.work / ("diff." + name)).string() : ""));
 }
@@ -381,9 +387,7 @@ void CompareBytes(const std::string& name, const std::string& expected, const st
   if (expected == actual) return;
   size_t i = 0;
   while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
-  std::error_code error;
-  const fs::path kept = paths.work / ("actual." + name);
-  fs::copy_file(actual_path, kept, fs::copy_options::overwrite_existing, error);
+  const fs::path kept = KeepActual(name, actual_path, paths);
   std::string message = name + ": " + std::to_string(actual.size()) + " bytes, expected " +
                         std::to_string(expected.size()) + "; first difference at offset " +
                         std::to_string(i);
