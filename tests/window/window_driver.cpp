@@ -3,12 +3,12 @@
 // each one, going through an idle moment half-way as the workspace's frame moves do, writes the
 // screen to DUMP on "d", waits for any key (a modifier alone included) on "p", and ends on Escape.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cutter/screen.h"
+#include "frontend/headless/screen_files.h"
 #include "frontend/sdl/window.h"
 #include "platform/error.h"
 #include "platform/machine.h"
@@ -24,12 +24,6 @@ void DrawPattern(Machine& m, int variant) {
     for (int x = 0; x < Vga::kWidth; ++x)
       m.vga.memory[y * Vga::kWidth + x] = (x + 3 * y + variant) & 0xFF;
   }
-}
-
-void WriteDump(const Machine& m) {
-  std::ofstream out(dump_path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(m.vga.memory.data()), Vga::kScreenBytes);
-  for (const auto& rgb : m.vga.Registers()) out.write(reinterpret_cast<const char*>(rgb.data()), 3);
 }
 
 int EchoKeys(Machine& m) {
@@ -48,7 +42,7 @@ int EchoKeys(Machine& m) {
       std::fill_n(m.vga.memory.begin(), Vga::kScreenBytes, uint8_t{4});
       m.host.Idle(std::nullopt);
       DrawPattern(m, variant);
-      if (key == "d") WriteDump(m);
+      if (key == "d") WriteDump(m.vga, dump_path);
       if (key == "p") {
         Pause(m, 0);
         std::puts("pause ended");
