@@ -471,8 +471,8 @@ TEST(WorkspaceLoad, PathsThatCannotBeOpenedFailWithTheOpensCode) {
                                                {"", kPathFileAccessError}};
   for (const auto& [name, code] : cases) {
     Rig rig;
-    EXPECT_EQ(FailureCode([&] { LoadSpriteIntoPanel(rig.w, rig.s.folders.sprites + name); }), code)
-        << name;
+    const std::string path = rig.s.folders.sprites + name;
+    EXPECT_EQ(FailureCode([&] { LoadSpriteIntoPanel(rig.w, path); }), code) << name;
   }
 }
 
