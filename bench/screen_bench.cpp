@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "cutter/screen.h"
+#include "platform/still_host.h"
 
 namespace {
-
-class StillHost : public Host {
- public:
-  int64_t NowUs() override { return 0; }
-  void Idle(std::optional<int64_t>) override {}
-  void WaitUntil(int64_t) override {}
-};
 
 struct Bench {
   Bench() { SetGraphicsMode(m); }

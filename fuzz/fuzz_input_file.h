@@ -5,18 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/still_host.h"
 
 // A host that nothing happens on: the loaders never wait or read keys.
-struct StillHost : Host {
-  int64_t NowUs() override { return 0; }
-  void Idle(std::optional<int64_t>) override {}
-  void WaitUntil(int64_t) override {}
-};
-
 // A folder of this process for the files that fuzz inputs are written to, removed at its end.
 inline const std::string& FuzzFolder() {
   struct Folder {

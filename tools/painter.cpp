@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "cutter/screen.h"
 #include "platform/font.h"
-#include "platform/host.h"
+#include "platform/still_host.h"
 #include "platform/machine.h"
 
 namespace {
@@ -75,14 +74,6 @@ std::string ReadQuoted(std::istringstream& in) {
   }
   return text;
 }
-
-// The machine that prints text needs a host; nothing it does here waits or reads keys.
-class QuietHost : public Host {
- public:
-  int64_t NowUs() override { return 0; }
-  void Idle(std::optional<int64_t>) override {}
-  void WaitUntil(int64_t) override {}
-};
 
 class Drawing {
  public:
@@ -225,7 +216,7 @@ class Drawing {
   // Text as the cutter prints it: the program's own font, glyph pixels in the colour and the
   // rest of each cell in colour 0.
   void Text(int row, int column, int colour, const std::string& text) {
-    QuietHost host;
+    StillHost host;
     Machine machine(host);
     SetGraphicsMode(machine);
     std::copy(picture_.pixels.begin(), picture_.pixels.end(), machine.vga.memory.begin());
