@@ -9,11 +9,11 @@
 
 #include "cutter/cutter.h"
 #include "cutter/editor.h"
-#include "cutter/screen.h"
 #include "cutter/workspace.h"
 #include "formats/sprite_file.h"
 #include "installation.h"
 #include "platform/error.h"
+#include "services/screen.h"
 #include "temp_folder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "cutter/screen.h"
 #include "platform/still_host.h"
+#include "services/screen.h"
 
 namespace {
 

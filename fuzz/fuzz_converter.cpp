@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "converter/converter.h"
-#include "formats/picture_files.h"
+#include "formats/picture_layouts.h"
 #include "fuzz_input_file.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cutter/screen.h"
 #include "platform/font.h"
-#include "platform/still_host.h"
 #include "platform/machine.h"
+#include "platform/still_host.h"
+#include "services/screen.h"
 
 namespace {
 

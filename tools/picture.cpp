@@ -1,6 +1,6 @@
 #include "picture.h"
 
-#include "formats/picture_files.h"
+#include "formats/picture_layouts.h"
 
 void Picture::Plot(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;

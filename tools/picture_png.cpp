@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/picture_files.h"
+#include "formats/picture_layouts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/picture_files.h"
+#include "formats/picture_layouts.h"
 #include "platform/dos_files.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "cutter/editor.h"
 
 #include "cutter/keys.h"
-#include "cutter/screen.h"
+#include "services/screen.h"
 
 namespace {
 

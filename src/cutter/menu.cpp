@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "cutter/editor.h"
-#include "cutter/fatal_report.h"
-#include "cutter/run_command.h"
-#include "cutter/screen.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
+#include "services/fatal_report.h"
+#include "services/run_command.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "cutter/recovery.h"
 
-#include "cutter/fatal_report.h"
-#include "cutter/screen.h"
 #include "cutter/workspace.h"
+#include "services/fatal_report.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cutter/editor.h"
-#include "cutter/screen.h"
 #include "formats/sprite_file.h"
 #include "platform/error.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <string>
 
-#include "cutter/fatal_report.h"
 #include "cutter/folder_settings.h"
 #include "cutter/recovery.h"
-#include "cutter/screen.h"
 #include "cutter/workspace.h"
 #include "formats/sprite_file.h"
+#include "services/fatal_report.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "cutter/editor.h"
 #include "cutter/keys.h"
 #include "cutter/recovery.h"
-#include "cutter/screen.h"
 #include "cutter/sprite_panel.h"
 #include "platform/error.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <array>
 
-#include "cutter/screen.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
+#include "services/screen.h"
 
 void LoadPaletteFile(Machine& m, FileChannels& channels, int channel, std::string_view path) {
   channels.OpenRecord(channel, path);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "formats/value_reader.h"
 #include "platform/error.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "cutter/sprite_panel.h"
 #include "cutter_run.h"
 #include "failure_code.h"
 #include "formats/sprite_file.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
+#include "services/screen.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
+#include "services/screen.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "fake_host.h"
 #include "screen_checks.h"
+#include "services/screen.h"
 
 namespace {
 

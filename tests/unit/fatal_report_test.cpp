@@ -1,13 +1,13 @@
-#include "cutter/fatal_report.h"
+#include "services/fatal_report.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "cutter/screen.h"
 #include "fake_host.h"
 #include "platform/error.h"
 #include "screen_checks.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "cutter/screen.h"
 #include "fake_host.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "cutter/screen.h"
 #include "fake_host.h"
 #include "screen_checks.h"
+#include "services/screen.h"
 #include "temp_folder.h"
 
 namespace {

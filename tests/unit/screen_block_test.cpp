@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "failure_code.h"
 #include "fake_host.h"
 #include "platform/error.h"
+#include "services/screen.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "cutter/screen.h"
 #include "failure_code.h"
 #include "fake_host.h"
 #include "platform/error.h"
 #include "screen_checks.h"
+#include "services/screen.h"
 
 namespace {
 

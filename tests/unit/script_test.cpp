@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "frontend/headless/headless.h"
 #include "frontend/headless/png.h"
 #include "frontend/headless/screen_files.h"
 #include "frontend/headless/script_host.h"
 #include "platform/error.h"
+#include "services/screen.h"
 #include "temp_folder.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "cutter/sprite_panel.h"
 #include "failure_code.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
 #include "screen_checks.h"
+#include "services/screen.h"
 #include "temp_folder.h"
 
 namespace {

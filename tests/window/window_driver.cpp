@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cutter/screen.h"
 #include "frontend/headless/screen_files.h"
 #include "frontend/sdl/window.h"
 #include "platform/error.h"
 #include "platform/machine.h"
+#include "services/screen.h"
 
 namespace {
 

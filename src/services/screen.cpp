@@ -1,4 +1,4 @@
-#include "cutter/screen.h"
+#include "services/screen.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
-#include "cutter/fatal_report.h"
+#include "services/fatal_report.h"
 
 #include <iostream>
 #include <string>
 
-#include "cutter/screen.h"
 #include "platform/error.h"
+#include "services/screen.h"
 
 namespace {
 // Long enough that the key that caused the failure is released before the buffer is emptied.

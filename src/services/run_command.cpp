@@ -1,4 +1,4 @@
-#include "cutter/run_command.h"
+#include "services/run_command.h"
 
 #include <string>
 #include <vector>

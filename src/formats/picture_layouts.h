@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/vga.h"
+
+// The byte layouts of the picture files, shared by the converter (which only moves bytes) and
+// the loaders that put them on the machine.
+
+// A palette file: 256 entries of red, green, blue, one byte each, handed to the colour registers
+// unchanged.
+constexpr size_t kPaletteBytes = 768;
+
+// A screen image file: this 7-byte header (flag 0xFD, segment word, offset word, length word),
+// then the pixel data as they lie in video memory. The converter writes this exact header.
+constexpr size_t kScreenImageHeaderBytes = 7;
+constexpr uint8_t kScreenImageFlag = 0xFD;
+constexpr std::array<uint8_t, kScreenImageHeaderBytes> kScreenImageHeader = {
+    kScreenImageFlag, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFA};
+
+// An SCI picture: a 10-byte header nobody reads, a palette, then the 64000 pixels.
+constexpr size_t kSciPaletteOffset = 10;
+constexpr size_t kSciPixelsOffset = kSciPaletteOffset + kPaletteBytes;
+constexpr size_t kSciPictureBytes = kSciPixelsOffset + Vga::kScreenBytes;
