@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cutter/control_panel.h"
 #include "cutter/cutter.h"
 #include "cutter/editor.h"
 #include "cutter/workspace.h"
@@ -47,7 +48,7 @@ struct WorkspaceRig {
 
 void BM_WorkspacePassIdle(benchmark::State& state) {
   WorkspaceRig rig;
-  for (auto _ : state) RunPass(rig.w);
+  for (auto _ : state) RunWorkspacePass(rig.w);
 }
 BENCHMARK(BM_WorkspacePassIdle);
 
@@ -58,7 +59,7 @@ void BM_WorkspacePassMoving(benchmark::State& state) {
   for (auto _ : state) {
     rig.m.keyboard.Press({0, right ? scan::kRight : scan::kLeft});
     right = !right;
-    RunPass(rig.w);
+    RunWorkspacePass(rig.w);
   }
 }
 BENCHMARK(BM_WorkspacePassMoving);
@@ -73,7 +74,7 @@ void BM_EditLinePass(benchmark::State& state) {
   };
   for (auto _ : state) {
     Locate(rig.m, 20, 23);
-    benchmark::DoNotOptimize(EditLine(rig.s, 13, 1, ""));
+    benchmark::DoNotOptimize(EditLine(rig.s, 13, CharacterClass::kLettersAndNumbers, ""));
   }
   state.SetItemsProcessed(state.iterations() * kPasses);
 }
@@ -81,19 +82,19 @@ BENCHMARK(BM_EditLinePass);
 
 void BM_WriteSpriteFile(benchmark::State& state) {
   WorkspaceRig rig;
-  RunPass(rig.w);  // puts the preview on the screen
+  RunWorkspacePass(rig.w);  // puts the preview on the screen
   TempFolder folder;
   const std::string path = folder / "NAVE.SPR";
-  for (auto _ : state) WriteSpriteFile(rig.m, rig.s.channels, path, 0, 0, 0, 0, 1595);
+  for (auto _ : state) WriteSpriteFile(rig.m, rig.s.channels, path, kPreview, 0, 0, 0, 0, 1595);
 }
 BENCHMARK(BM_WriteSpriteFile);
 
 void BM_ReadSpriteFile(benchmark::State& state) {
   WorkspaceRig rig;
-  RunPass(rig.w);
+  RunWorkspacePass(rig.w);
   TempFolder folder;
   const std::string path = folder / "NAVE.SPR";
-  WriteSpriteFile(rig.m, rig.s.channels, path, 0, 0, 0, 0, 1595);
+  WriteSpriteFile(rig.m, rig.s.channels, path, kPreview, 0, 0, 0, 0, 1595);
   std::vector<int16_t> block(1044);
   for (auto _ : state) ReadSpriteFile(rig.s.channels, path, block);
 }

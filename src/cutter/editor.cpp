@@ -13,15 +13,16 @@ char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 bool IsLetterClass(char c) { return (c >= 'A' && c <= 'Z') || c == ' '; }
 bool IsNumberClass(char c) { return c >= '-' && c <= '9'; }
 
-bool IsAccepted(char c, int character_class) {
-  return IsNumberClass(c) || (character_class == 1 && IsLetterClass(c));
+bool IsAccepted(char c, CharacterClass character_class) {
+  return IsNumberClass(c) ||
+         (character_class == CharacterClass::kLettersAndNumbers && IsLetterClass(c));
 }
 
 void RefuseMove(Machine& m) { PlayTone(m, 100, 2); }
 
 }  // namespace
 
-std::string EditLine(CutterState& s, int length, int character_class,
+std::string EditLine(CutterState& s, int length, CharacterClass character_class,
                      std::string_view starting_text) {
   Machine& m = s.machine;
   std::string field = (std::string(starting_text) + std::string(length, ' ')).substr(0, length);
@@ -40,13 +41,13 @@ std::string EditLine(CutterState& s, int length, int character_class,
 
     if (key == kEscapeKey) EndProgram(m);
     if (key == ",") {
-      if (s.menu_mode == 1) {
-        s.menu_mode = 2;
+      if (s.menu_mode == MenuMode::kSciPicture) {
+        s.menu_mode = MenuMode::kPaletteAndImage;
         return "";
       }
-      if (s.menu_mode == 2) {
-        s.menu_mode = 1;
-        s.name_accepted = 0;
+      if (s.menu_mode == MenuMode::kPaletteAndImage) {
+        s.menu_mode = MenuMode::kSciPicture;
+        s.name_accepted = NameAccepted::kNo;
         return "";
       }
     }
@@ -79,7 +80,7 @@ std::string EditLine(CutterState& s, int length, int character_class,
       ++position;
     }
     if (key_character == kEnter) {
-      s.name_accepted = 1;
+      s.name_accepted = NameAccepted::kYes;
       return field;
     }
   }

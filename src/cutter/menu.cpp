@@ -37,7 +37,7 @@ void ShowMenuScreen(CutterState& s, std::string_view name) {
 }
 
 void StartMenu(CutterState& s) {
-  s.phase = 1;
+  s.phase = Phase::kPictureMenu;
   const std::string palette_path = s.folders.data + "PRINCI.PAL";
   LoadMenuResource(s.machine, palette_path,
                    [&] { LoadPaletteFile(s.machine, s.channels, 1, palette_path); });
@@ -45,9 +45,9 @@ void StartMenu(CutterState& s) {
   s.step = 2;
 }
 
-std::string AskName(CutterState& s, int row) {
+std::string AskPictureName(CutterState& s, int row) {
   Locate(s.machine, row, kFieldColumn);
-  return EditLine(s, kNameLength, 1, "");
+  return EditLine(s, kNameLength, CharacterClass::kLettersAndNumbers, "");
 }
 
 // Only the four characters at the first dot count; whatever follows them does not.
@@ -86,26 +86,30 @@ PassOutcome LoadPicturePair(CutterState& s, const std::string& palette_field,
 
 // The names are local to the pass: the checks below use a name only when its entry in this
 // very pass ended with Enter.
-PassOutcome RunPass(CutterState& s) {
+PassOutcome RunMenuPass(CutterState& s) {
   PollKey(s.machine);  // a key left waiting from before is dropped
 
   std::string sci_name;
   std::string palette_name;
   std::string image_name;
-  if (s.menu_mode == 1) {
+  if (s.menu_mode == MenuMode::kSciPicture) {
     ShowMenuScreen(s, "PIXR.DAT");
-    sci_name = AskName(s, kFirstFieldRow);
+    sci_name = AskPictureName(s, kFirstFieldRow);
   }
-  // The comma key in the first screen's field has just switched to mode 2: the second screen
-  // follows within the same pass.
-  if (s.menu_mode == 2) {
+  // The comma key in the first screen's field has just switched to the palette and image: the
+  // second screen follows within the same pass.
+  if (s.menu_mode == MenuMode::kPaletteAndImage) {
     ShowMenuScreen(s, "PIXRA.DAT");
-    palette_name = AskName(s, kFirstFieldRow);
-    if (s.name_accepted != 0) image_name = AskName(s, kSecondFieldRow);
+    palette_name = AskPictureName(s, kFirstFieldRow);
+    if (s.name_accepted == NameAccepted::kYes) image_name = AskPictureName(s, kSecondFieldRow);
   }
 
-  if (s.menu_mode == 1 && s.name_accepted == 1) return LoadSciPicture(s, sci_name);
-  if (s.menu_mode == 2) return LoadPicturePair(s, palette_name, image_name);
+  if (s.menu_mode == MenuMode::kSciPicture && s.name_accepted == NameAccepted::kYes) {
+    return LoadSciPicture(s, sci_name);
+  }
+  if (s.menu_mode == MenuMode::kPaletteAndImage) {
+    return LoadPicturePair(s, palette_name, image_name);
+  }
   return PassOutcome::kNextPass;
 }
 
@@ -115,7 +119,7 @@ void RunPictureMenu(CutterState& s) {
   for (;;) {
     StartMenu(s);
     PassOutcome outcome = PassOutcome::kNextPass;
-    while (outcome == PassOutcome::kNextPass) outcome = RunPass(s);
+    while (outcome == PassOutcome::kNextPass) outcome = RunMenuPass(s);
     if (outcome == PassOutcome::kPictureLoaded) return;
   }
 }

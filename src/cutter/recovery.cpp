@@ -1,6 +1,6 @@
 #include "cutter/recovery.h"
 
-#include "cutter/workspace.h"
+#include "cutter/control_panel.h"
 #include "services/fatal_report.h"
 #include "services/screen.h"
 
@@ -28,8 +28,8 @@ void Recover(CutterState& s, const Failure& f) {
   s.recovery_active = true;
   try {
     s.channels.Close(1);
-    if (s.phase == 2) ShowFailureMessage(m, f.code());
-    if (s.phase == 1) {
+    if (s.phase == Phase::kWorkspace) ShowFailureMessage(m, f.code());
+    if (s.phase == Phase::kPictureMenu) {
       s.channels.Close(2);
       s.channels.Close(3);
     }
@@ -38,7 +38,7 @@ void Recover(CutterState& s, const Failure& f) {
   }
 
   // Only the menu and the workspace have a place to go on from.
-  if (s.phase != 1 && s.phase != 2) FatalErrorReport(m, kNoResume, "start-up");
-  if (s.phase == 1) s.name_accepted = 1;
+  if (s.phase == Phase::kStartUp) FatalErrorReport(m, kNoResume, "start-up");
+  if (s.phase == Phase::kPictureMenu) s.name_accepted = NameAccepted::kYes;
   s.recovery_active = false;
 }

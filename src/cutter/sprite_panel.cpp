@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "cutter/control_panel.h"
 #include "cutter/editor.h"
 #include "formats/sprite_file.h"
 #include "platform/error.h"
@@ -17,16 +18,16 @@ constexpr int kLoadChannel = 5;
 constexpr int kWorkBound = 1595;
 
 // The name typed into the name field at row 20, column 23, without the blanks that pad it.
-std::string AskName(CutterState& s) {
-  SetTextColour(s.machine, 138);
+std::string AskSpriteName(CutterState& s) {
+  SetTextColour(s.machine, panel_colour::kMain);
   Locate(s.machine, 20, 23);
-  return TypedText(EditLine(s, 13, 1, ""));
+  return TypedText(EditLine(s, 13, CharacterClass::kLettersAndNumbers, ""));
 }
 
 void ShowNamePrompt(Machine& m) {
   ClearMessageArea(m);
-  PrintAt(m, 140, 20, 15, "Sprite: ");
-  PrintAt(m, 140, 21, 15, "Ej. NAVE.SPR");
+  PrintAt(m, panel_colour::kLabel, 20, 15, "Sprite: ");
+  PrintAt(m, panel_colour::kLabel, 21, 15, "Ej. NAVE.SPR");
 }
 
 // A whole number, "-" and up to three digits or four digits; an empty field is 0. Anything else
@@ -46,10 +47,10 @@ int ParseEdge(std::string_view text) {
 
 // Labels are padded to one length so that each covers the one before it.
 int AskEdge(CutterState& s, std::string_view label) {
-  PrintAt(s.machine, 140, 22, 15, label);
-  SetTextColour(s.machine, 138);
+  PrintAt(s.machine, panel_colour::kLabel, 22, 15, label);
+  SetTextColour(s.machine, panel_colour::kMain);
   Locate(s.machine, 22, 31);
-  return ParseEdge(TypedText(EditLine(s, 5, 0, "")));
+  return ParseEdge(TypedText(EditLine(s, 5, CharacterClass::kNumbers, "")));
 }
 
 std::vector<int16_t> ZeroBlock(int size) {
@@ -73,7 +74,7 @@ bool HoldsWholeBlock(std::span<const int16_t> block) {
 void SaveSprite(CutterState& s) {
   Machine& m = s.machine;
   ShowNamePrompt(m);
-  const std::string name = AskName(s);
+  const std::string name = AskSpriteName(s);
   if (name.empty()) {
     ClearMessageArea(m);
     return;
@@ -81,13 +82,13 @@ void SaveSprite(CutterState& s) {
   // Sprites are written into the sprite folder only: a "/" in the name could reach any file,
   // the settings beside the folders among them.
   if (name.find('/') != std::string::npos) throw Failure(kBadFileName);
-  PrintAt(m, 138, 23, 15, "Intro = 0");
+  PrintAt(m, panel_colour::kMain, 23, 15, "Intro = 0");
   const int right_adjustment = AskEdge(s, "Ajuste dcha:   ");
   const int bottom_trim = AskEdge(s, "Recorte abajo: ");
   const int left_trim = AskEdge(s, "Recorte izq:   ");
   const int top_trim = AskEdge(s, "Recorte arriba:");
-  WriteSpriteFile(m, s.channels, s.folders.sprites + name, right_adjustment, bottom_trim, left_trim,
-                  top_trim, kWorkBound);
+  WriteSpriteFile(m, s.channels, s.folders.sprites + name, kPreview, right_adjustment, bottom_trim,
+                  left_trim, top_trim, kWorkBound);
   ClearMessageArea(m);
 }
 
@@ -95,10 +96,10 @@ void LoadSprite(Workspace& w) {
   CutterState& s = w.s;
   Machine& m = s.machine;
   ShowNamePrompt(m);
-  const std::string name = AskName(s);
-  PrintAt(m, 140, 22, 15, "Load:");
-  PrintAt(m, 138, 22, 21, "permite ver si has");
-  PrintAt(m, 138, 23, 15, "recortado bien el sprite");
+  const std::string name = AskSpriteName(s);
+  PrintAt(m, panel_colour::kLabel, 22, 15, "Load:");
+  PrintAt(m, panel_colour::kMain, 22, 21, "permite ver si has");
+  PrintAt(m, panel_colour::kMain, 23, 15, "recortado bien el sprite");
   LoadSpriteIntoPanel(w, s.folders.sprites + name);
   // The key that ends the wait stays in the buffer: the next pass acts on it.
   Pause(m, 0);
@@ -115,5 +116,5 @@ void LoadSpriteIntoPanel(Workspace& w, std::string_view path) {
   ReadSpriteFile(channels, path, w.loaded_sprite);
   channels.Close(kLoadChannel);
   if (!HoldsWholeBlock(w.loaded_sprite)) throw Failure(kSubscriptOutOfRange);
-  PasteBlock(w.s.machine, 58, 150, w.loaded_sprite);
+  PasteBlock(w.s.machine, kLoadedSpriteX, kLoadedSpriteY, w.loaded_sprite);
 }

@@ -14,5 +14,5 @@ void SaveSprite(CutterState& s);
 void LoadSprite(Workspace& w);
 
 // Reads the sprite file at `path` into a fresh block of the size its first value gives and
-// pastes it at (58, 150). A block that its elements do not hold is not pasted (code 9).
+// pastes it beside the preview. A block that its elements do not hold is not pasted (code 9).
 void LoadSpriteIntoPanel(Workspace& w, std::string_view path);

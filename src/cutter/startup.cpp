@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
+#include "cutter/control_panel.h"
 #include "cutter/folder_settings.h"
 #include "cutter/recovery.h"
-#include "cutter/workspace.h"
 #include "formats/sprite_file.h"
 #include "services/fatal_report.h"
 #include "services/screen.h"
@@ -41,8 +41,8 @@ void StartUp(CutterState& s) {
     // An icon the panel cannot paste would fail at every pass of the workspace, so it is
     // refused here, naming the file.
     if (!IconFitsPanel(s.icon)) FatalErrorReport(m, kIllegalFunctionCall, icon_path);
-    s.menu_mode = 1;
-    s.name_accepted = 0;
+    s.menu_mode = MenuMode::kSciPicture;
+    s.name_accepted = NameAccepted::kNo;
   } catch (const Failure& f) {
     Recover(s, f);
   }

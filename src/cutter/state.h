@@ -14,16 +14,27 @@ struct FolderSettings {
   std::string pictures;
 };
 
+// What the program is doing, which decides where the recovery goes on.
+enum class Phase { kStartUp = 0, kPictureMenu = 1, kWorkspace = 2 };
+
+// How the menu asks for the picture: an SCI picture ("PIXR.DAT", one name), or a palette file
+// and a screen image file ("PIXRA.DAT", two names). The comma key switches.
+enum class MenuMode { kSciPicture = 1, kPaletteAndImage = 2 };
+
+// Whether the line editor's last entry ended with Enter; the comma key that switches the menu
+// back to its SCI screen makes it kNo.
+enum class NameAccepted { kNo = 0, kYes = 1 };
+
 // The state through which start-up, the menu, the editor, the workspace and the recovery steer
 // one another. Lives for the whole run.
 struct CutterState {
   explicit CutterState(Machine& m) : machine(m) {}
 
   Machine& machine;
-  int phase = 0;          // 0 start-up, 1 picture menu, 2 cutting workspace
-  int menu_mode = 1;      // 1 SCI picture, 2 palette file and screen image file
-  int name_accepted = 0;  // 1 when the last entry ended with Enter
-  int step = 2;           // pixels per frame move, 1 to 5
+  Phase phase = Phase::kStartUp;
+  MenuMode menu_mode = MenuMode::kSciPicture;
+  NameAccepted name_accepted = NameAccepted::kNo;
+  int step = 2;  // pixels per frame move, 1 to 5
   bool recovery_active = false;
   FolderSettings folders;
   std::array<int16_t, 1301> icon{};

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "cutter/control_panel.h"
 #include "cutter/editor.h"
 #include "cutter/keys.h"
 #include "cutter/recovery.h"
@@ -18,10 +19,14 @@ struct PanelLine {
 
 // Later items win where two meet.
 constexpr PanelLine kPanelFrame[] = {
-    {0, 144, 319, 195, 0, Shape::kFilled},      {0, 196, 319, 199, 0, Shape::kFilled},
-    {1, 144, 317, 195, 138, Shape::kOutline},   {0, 144, 0, 196, 139, Shape::kOutline},
-    {0, 196, 319, 196, 140, Shape::kOutline},   {0, 143, 319, 143, 140, Shape::kOutline},
-    {318, 144, 318, 195, 138, Shape::kOutline}, {319, 144, 319, 195, 140, Shape::kOutline},
+    {0, 144, 319, 195, 0, Shape::kFilled},
+    {0, 196, 319, 199, 0, Shape::kFilled},
+    {1, 144, 317, 195, panel_colour::kMain, Shape::kOutline},
+    {0, 144, 0, 196, panel_colour::kQuestion, Shape::kOutline},
+    {0, 196, 319, 196, panel_colour::kLabel, Shape::kOutline},
+    {0, 143, 319, 143, panel_colour::kLabel, Shape::kOutline},
+    {318, 144, 318, 195, panel_colour::kMain, Shape::kOutline},
+    {319, 144, 319, 195, panel_colour::kLabel, Shape::kOutline},
 };
 
 struct LegendText {
@@ -30,17 +35,23 @@ struct LegendText {
 };
 
 constexpr LegendText kLegend[] = {
-    {20, 17, 141, "S"},   {21, 17, 141, "L"},      {20, 18, 138, "AVE"}, {21, 18, 138, "OAD"},
-    {20, 23, 141, "V"},   {20, 24, 138, "=+V"},    {21, 23, 141, "v"},   {21, 24, 138, "=-V"},
-    {23, 17, 141, "ESC"}, {23, 21, 138, "= MENU"}, {20, 31, 138, "X ="}, {21, 31, 138, "Y ="},
-    {23, 31, 138, "V ="},
+    {20, 17, panel_colour::kKey, "S"},    {21, 17, panel_colour::kKey, "L"},
+    {20, 18, panel_colour::kMain, "AVE"}, {21, 18, panel_colour::kMain, "OAD"},
+    {20, 23, panel_colour::kKey, "V"},    {20, 24, panel_colour::kMain, "=+V"},
+    {21, 23, panel_colour::kKey, "v"},    {21, 24, panel_colour::kMain, "=-V"},
+    {23, 17, panel_colour::kKey, "ESC"},  {23, 21, panel_colour::kMain, "= MENU"},
+    {20, 31, panel_colour::kMain, "X ="}, {21, 31, panel_colour::kMain, "Y ="},
+    {23, 31, panel_colour::kMain, "V ="},
 };
 
 struct Divider {
   int column, colour;
 };
 
-constexpr Divider kDividers[] = {{222, 138}, {223, 140}, {112, 140}, {113, 138}};
+constexpr Divider kDividers[] = {{222, panel_colour::kMain},
+                                 {223, panel_colour::kLabel},
+                                 {112, panel_colour::kLabel},
+                                 {113, panel_colour::kMain}};
 
 void DrawControlPanel(Machine& m) {
   for (const PanelLine& line : kPanelFrame) {
@@ -103,18 +114,19 @@ void RefreshFrameAndPreview(Workspace& w) {
   Machine& m = w.s.machine;
   CaptureBlock(m, w.x + 8, w.y + 7, w.x + 57, w.y + 46, w.preview);
   DrawLine(m, w.x + 7, w.y + 6, w.x + 58, w.y + 47, w.frame_colour, Shape::kOutline);
-  PasteBlock(m, 5, 150, w.preview);
-  DrawLine(m, 4, 149, 55, 190, 142, Shape::kOutline);
+  PasteBlock(m, kPreview.left, kPreview.top, w.preview);
+  DrawLine(m, kPreviewBox.left, kPreviewBox.top, kPreviewBox.right, kPreviewBox.bottom,
+           panel_colour::kPreviewBox, Shape::kOutline);
 }
 
 void AskToLeave(CutterState& s) {
   Machine& m = s.machine;
   ClearMessageArea(m);
-  SetTextColour(m, 139);
+  SetTextColour(m, panel_colour::kQuestion);
   Locate(m, 21, 12);
   PrintText(m, "\xA8VOLVER AL MENU (S/N)?", false);
   Locate(m, 21, 35);
-  if (EditLine(s, 2, 1, "") == "S ") {
+  if (EditLine(s, 2, CharacterClass::kLettersAndNumbers, "") == "S ") {
     ClearScreen(m);
     EndProgram(m);
   }
@@ -137,12 +149,12 @@ int FrameColour(int picture_colour) {
 void EnterWorkspace(Workspace& w) {
   Machine& m = w.s.machine;
   w.frame_colour = FrameColour(ReadPixel(m, 1, 1));
-  w.s.phase = 2;
+  w.s.phase = Phase::kWorkspace;
   DrawControlPanel(m);
   CaptureBackground(w);
 }
 
-void RunPass(Workspace& w) {
+void RunWorkspacePass(Workspace& w) {
   DrawLegend(w.s);
   PrintValues(w);
   w.key = PollKey(w.s.machine);
@@ -159,17 +171,9 @@ void RunWorkspace(CutterState& s) {
   EnterWorkspace(w);
   while (true) {
     try {
-      RunPass(w);
+      RunWorkspacePass(w);
     } catch (const Failure& failure) {
       Recover(s, failure);
     }
   }
-}
-
-void ClearMessageArea(Machine& m) { DrawLine(m, 56, 145, 316, 194, 0, Shape::kFilled); }
-
-void PrintAt(Machine& m, int colour, int row, int column, std::string_view text) {
-  SetTextColour(m, colour);
-  Locate(m, row, column);
-  PrintText(m, text, true);
 }

@@ -3,14 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cutter/state.h"
-
-// Where the control panel shows the icon, its top-left corner.
-constexpr int kIconX = 63;
-constexpr int kIconY = 151;
 
 // What the workspace keeps beside the shared state, for the rest of the run: failures leave it
 // as they found it, so the loop goes on with the frame where it was.
@@ -27,19 +22,13 @@ struct Workspace {
   std::vector<int16_t> loaded_sprite;      // the block the L key read last
 };
 
-// Takes the frame colour, enters phase 2, draws the control panel and keeps the picture under
-// the first outline.
+// Takes the frame colour, enters the workspace phase, draws the control panel and keeps the picture
+// under the first outline.
 void EnterWorkspace(Workspace& w);
 
 // One pass of the loop: legend and values, one key, the moves, the step, the frame and preview
 // redrawn, then the save, load and leave keys. Failures leave the pass to the loop top.
-void RunPass(Workspace& w);
+void RunWorkspacePass(Workspace& w);
 
 // The whole workspace: the entry and then passes for ever, each failure shown by the recovery.
 [[noreturn]] void RunWorkspace(CutterState& s);
-
-// The box of the panel where prompts and messages go; cleared before and after each of them.
-void ClearMessageArea(Machine& m);
-
-// `text` in `colour` at `row`, `column`, ending the line, as every panel text is drawn.
-void PrintAt(Machine& m, int colour, int row, int column, std::string_view text);

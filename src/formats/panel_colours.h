@@ -5,8 +5,9 @@
 // colours that show against black.
 namespace panel_colour {
 
-// The panel's inner frame, the legend's words, the divider beside each pair and typed names.
-constexpr int kFrame = 138;
+// The panel's main colour: its inner frame, the legend's words, one divider of each pair and
+// the names typed into it.
+constexpr int kMain = 138;
 // The leave question with its answer, and the panel's left edge.
 constexpr int kQuestion = 139;
 // The prompts' labels, the panel's outer edges and the other divider of each pair.

@@ -12,12 +12,6 @@ namespace {
 constexpr int kReadChannel = 6;
 constexpr int kWriteChannel = 1;
 
-// The preview in the control panel that the writer captures from.
-constexpr int kPreviewLeft = 5;
-constexpr int kPreviewTop = 150;
-constexpr int kPreviewRight = 54;
-constexpr int kPreviewBottom = 189;
-
 void ReadSpriteValues(ValueReader& reader, std::span<int16_t> block) {
   reader.ReadNumber();  // the file's own last index; the block's size decides instead
   for (int16_t& element : block) element = reader.ReadNumber();
@@ -44,14 +38,14 @@ int16_t InputNumber(FileChannels& channels, int channel) {
 }
 
 void WriteSpriteFile(Machine& m, FileChannels& channels, std::string_view path,
-                     int right_adjustment, int bottom_trim, int left_trim, int top_trim,
-                     int work_bound) {
-  int left = kPreviewLeft + left_trim;
-  int top = kPreviewTop + top_trim;
-  int right = kPreviewRight + right_adjustment;
-  int bottom = kPreviewBottom - bottom_trim;
-  if (left < kPreviewLeft || right > kPreviewRight || left > right || top < kPreviewTop ||
-      bottom > kPreviewBottom || top > bottom) {
+                     const PixelRect& preview, int right_adjustment, int bottom_trim, int left_trim,
+                     int top_trim, int work_bound) {
+  int left = preview.left + left_trim;
+  int top = preview.top + top_trim;
+  int right = preview.right + right_adjustment;
+  int bottom = preview.bottom - bottom_trim;
+  if (left < preview.left || right > preview.right || left > right || top < preview.top ||
+      bottom > preview.bottom || top > bottom) {
     throw Failure(kIllegalFunctionCall);
   }
   int last_index = SpriteLastIndex(right - left + 1, bottom - top + 1);

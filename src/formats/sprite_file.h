@@ -7,6 +7,7 @@
 
 #include "platform/file_channels.h"
 #include "platform/machine.h"
+#include "services/screen.h"
 
 // A sprite file is one image block as text: the last index n, then the block's elements 0 to n,
 // all signed 16-bit numbers.
@@ -20,14 +21,15 @@ void ReadSpriteFile(FileChannels& channels, std::string_view path, std::span<int
 // The same reading over bytes in memory, for callers that already hold the text.
 void ParseSpriteText(std::span<const uint8_t> text, std::span<int16_t> block);
 
-// Captures the part of the preview (5,150)-(54,189) that the four edge values leave and writes it
-// as a sprite file on channel 1. Edges that leave the preview or give no rectangle fail with 5,
-// and a work bound below the last index to be written with 9, both before anything is opened.
-// The new text replaces the old file only once it is written whole, so a failed save never
-// destroys the sprite that was there.
+// Captures the part of the `preview` on the screen that the four edge values leave (the right
+// adjustment moves the right edge, 0 or less; the trims move the other three edges inwards) and
+// writes it as a sprite file on channel 1. Edges that leave the preview or give no rectangle fail
+// with 5, and a work bound below the last index to be written with 9, both before anything is
+// opened. The new text replaces the old file only once it is written whole, so a failed save
+// never destroys the sprite that was there.
 void WriteSpriteFile(Machine& m, FileChannels& channels, std::string_view path,
-                     int right_adjustment, int bottom_trim, int left_trim, int top_trim,
-                     int work_bound);
+                     const PixelRect& preview, int right_adjustment, int bottom_trim, int left_trim,
+                     int top_trim, int work_bound);
 
 // The next value of the file open for input on `channel`, by the sprite file's number rules.
 // The reader looks one byte past the value's trailing blanks to find its separator, so a byte

@@ -34,6 +34,11 @@ std::string NumberText(int16_t value);
 int TextRow(const Machine& m);
 int TextColumn(const Machine& m);
 
+// A rectangle of screen pixels, both corners included.
+struct PixelRect {
+  int left, top, right, bottom;
+};
+
 enum class Shape { kOutline, kFilled };
 // The cutter's boxes and divider lines, corners in any order and both included; the part that
 // lies off the screen is left out, and the colour is the low 8 bits of `colour`.

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The control panel's preview, where a saved sprite is cut from.
+constexpr PixelRect kPreview{5, 150, 54, 189};
+
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
 // What the program writes to standard error while it runs.
@@ -279,14 +282,14 @@ TEST(FileFaults, EachSaveAndLoadOperationFailsWithItsCode) {
   CutterState s(m);
   Workspace w(s);
   const std::string path = folder / "KEEP.SPR";
-  WriteSpriteFile(m, s.channels, path, 0, 0, 0, 0, 1595);
+  WriteSpriteFile(m, s.channels, path, kPreview, 0, 0, 0, 0, 1595);
   const std::vector<uint8_t> kept = ReadBytes(path);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     Inject(c.fault);
     EXPECT_EQ(FailureCode([&] {
                 if (c.save) {
-                  WriteSpriteFile(m, s.channels, path, -10, 0, 0, 0, 1595);
+                  WriteSpriteFile(m, s.channels, path, kPreview, -10, 0, 0, 0, 1595);
                 } else {
                   LoadSpriteIntoPanel(w, path);
                 }

@@ -46,7 +46,8 @@ struct Rig {
   void Press(const std::string& keys) {
     for (char c : keys) host.groups.push_back({{KeyFor(c)}, nullptr});
   }
-  std::string Edit(int length, int character_class = 1, std::string_view start = "") {
+  std::string Edit(int length, CharacterClass character_class = CharacterClass::kLettersAndNumbers,
+                   std::string_view start = "") {
     Locate(m, 10, 15);
     return EditLine(s, length, character_class, start);
   }
@@ -76,10 +77,17 @@ struct ReferenceScreen {
 const int kAccept = 200;
 const int kRefuse = 100;
 
+constexpr CharacterClass kAll = CharacterClass::kLettersAndNumbers;
+constexpr CharacterClass kDigits = CharacterClass::kNumbers;
+constexpr MenuMode kSci = MenuMode::kSciPicture;
+constexpr MenuMode kPair = MenuMode::kPaletteAndImage;
+constexpr NameAccepted kNo = NameAccepted::kNo;
+constexpr NameAccepted kYes = NameAccepted::kYes;
+
 struct TypingCase {
   const char* what;
   int length;
-  int character_class;
+  CharacterClass character_class;
   std::string start;
   std::string keys;
   std::string result;
@@ -94,8 +102,8 @@ TEST_P(EditLineTyping, ReturnsTheWholeFieldOnEnter) {
   rig.Press(c.keys);
   EXPECT_EQ(rig.Edit(c.length, c.character_class, c.start), c.result);
   EXPECT_EQ(rig.ToneFrequencies(), c.tones);
-  EXPECT_EQ(rig.s.name_accepted, 1);
-  EXPECT_EQ(rig.s.menu_mode, 1);
+  EXPECT_EQ(rig.s.name_accepted, NameAccepted::kYes);
+  EXPECT_EQ(rig.s.menu_mode, MenuMode::kSciPicture);
 }
 
 const std::vector<int> Accepts(int count) { return std::vector<int>(count, kAccept); }
@@ -103,39 +111,39 @@ const std::vector<int> Accepts(int count) { return std::vector<int>(count, kAcce
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditLineTyping,
     testing::Values(
-        TypingCase{"lower case is stored upper case", 13, 1, "", "nave.spr" + kEnter,
+        TypingCase{"lower case is stored upper case", 13, kAll, "", "nave.spr" + kEnter,
                    "NAVE.SPR     ", Accepts(8)},
-        TypingCase{"the last position takes no character", 13, 1, "", "abcdefghijklm" + kEnter,
+        TypingCase{"the last position takes no character", 13, kAll, "", "abcdefghijklm" + kEnter,
                    "ABCDEFGHIJKL ", Accepts(12)},
-        TypingCase{"answer field takes one letter", 2, 1, "", "sn" + kEnter, "S ", Accepts(1)},
-        TypingCase{"nothing typed", 13, 1, "", kEnter, std::string(13, ' '), {}},
-        TypingCase{"typing overwrites after Left", 13, 1, "", "abc" + kLeft + kLeft + "xy" + kEnter,
-                   "AXY          ", Accepts(5)},
-        TypingCase{"Backspace removes the character before", 13, 1, "",
+        TypingCase{"answer field takes one letter", 2, kAll, "", "sn" + kEnter, "S ", Accepts(1)},
+        TypingCase{"nothing typed", 13, kAll, "", kEnter, std::string(13, ' '), {}},
+        TypingCase{"typing overwrites after Left", 13, kAll, "",
+                   "abc" + kLeft + kLeft + "xy" + kEnter, "AXY          ", Accepts(5)},
+        TypingCase{"Backspace removes the character before", 13, kAll, "",
                    "abc" + kBackspace + "z" + kEnter, "ABZ          ", Accepts(4)},
-        TypingCase{"Backspace closes up the rest", 13, 1, "",
+        TypingCase{"Backspace closes up the rest", 13, kAll, "",
                    "abc" + kLeft + kLeft + kBackspace + "z" + kEnter, "ZC           ", Accepts(4)},
         TypingCase{"Left and Backspace refused at the start",
                    13,
-                   1,
+                   kAll,
                    "",
                    kBackspace + kLeft + "a" + kEnter,
                    "A            ",
                    {kRefuse, kRefuse, kAccept}},
         TypingCase{"Right reaches the last position and is refused there",
                    13,
-                   1,
+                   kAll,
                    "",
                    std::string(13, kRight[0]) + "a" + kLeft + "x" + kEnter,
                    "           X ",
                    {kRefuse, kAccept}},
-        TypingCase{"other keys are ignored in silence", 13, 1, "",
+        TypingCase{"other keys are ignored in silence", 13, kAll, "",
                    "*_:@[" + kF1 + kUp + kDown + "\t" + "a" + kEnter, "A            ", Accepts(1)},
-        TypingCase{"a class other than 1 takes only -./0-9", 13, 0, "", "ab 1-./9" + kEnter,
+        TypingCase{"the numbers class takes only -./0-9", 13, kDigits, "", "ab 1-./9" + kEnter,
                    "1-./9        ", Accepts(5)},
-        TypingCase{"a short starting text is padded, the position is 1", 5, 1, "AB", "x" + kEnter,
-                   "XB   ", Accepts(1)},
-        TypingCase{"a long starting text is cut", 5, 1, "ABCDEFG", kEnter, "ABCDE", {}}),
+        TypingCase{"a short starting text is padded, the position is 1", 5, kAll, "AB",
+                   "x" + kEnter, "XB   ", Accepts(1)},
+        TypingCase{"a long starting text is cut", 5, kAll, "ABCDEFG", kEnter, "ABCDE", {}}),
     [](const testing::TestParamInfo<TypingCase>& info) { return std::to_string(info.index); });
 
 TEST(EditLine, TonesHaveTheirLengths) {
@@ -148,10 +156,10 @@ TEST(EditLine, TonesHaveTheirLengths) {
 }
 
 struct CommaCase {
-  int mode_before;
-  int flag_before;
-  int mode_after;
-  int flag_after;
+  MenuMode mode_before;
+  NameAccepted flag_before;
+  MenuMode mode_after;
+  NameAccepted flag_after;
 };
 
 class EditLineComma : public testing::TestWithParam<CommaCase> {};
@@ -172,8 +180,9 @@ TEST_P(EditLineComma, SwitchesTheMenuModeAndLeavesTheTypedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EditLineComma,
-                         testing::Values(CommaCase{1, 0, 2, 0}, CommaCase{1, 1, 2, 1},
-                                         CommaCase{2, 1, 1, 0}));
+                         testing::Values(CommaCase{kSci, kNo, kPair, kNo},
+                                         CommaCase{kSci, kYes, kPair, kYes},
+                                         CommaCase{kPair, kYes, kSci, kNo}));
 
 TEST(EditLine, EscapeEndsTheProgram) {
   Rig rig;

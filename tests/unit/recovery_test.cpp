@@ -32,9 +32,9 @@ TEST(Recover, InThePictureMenuClosesItsChannelsSilentlyAndAsksForAName) {
   Rig rig;
   ScratchFile file;
   for (int channel = 1; channel <= 4; ++channel) rig.s.channels.OpenForInput(channel, file.path);
-  rig.s.phase = 1;
-  rig.s.menu_mode = 2;
-  rig.s.name_accepted = 0;
+  rig.s.phase = Phase::kPictureMenu;
+  rig.s.menu_mode = MenuMode::kPaletteAndImage;
+  rig.s.name_accepted = NameAccepted::kNo;
   DrawLine(rig.m, 0, 0, 319, 199, 9, Shape::kFilled);
   const Vga before = rig.m.vga;
 
@@ -44,9 +44,9 @@ TEST(Recover, InThePictureMenuClosesItsChannelsSilentlyAndAsksForAName) {
   EXPECT_FALSE(rig.s.channels.IsOpen(2));
   EXPECT_FALSE(rig.s.channels.IsOpen(3));
   EXPECT_TRUE(rig.s.channels.IsOpen(4));
-  EXPECT_EQ(rig.s.name_accepted, 1);
-  EXPECT_EQ(rig.s.menu_mode, 2);
-  EXPECT_EQ(rig.s.phase, 1);
+  EXPECT_EQ(rig.s.name_accepted, NameAccepted::kYes);
+  EXPECT_EQ(rig.s.menu_mode, MenuMode::kPaletteAndImage);
+  EXPECT_EQ(rig.s.phase, Phase::kPictureMenu);
   EXPECT_FALSE(rig.s.recovery_active);
   EXPECT_TRUE(before.memory == rig.m.vga.memory);
   EXPECT_EQ(rig.host.idle_calls, 0);  // no pause
@@ -67,8 +67,8 @@ TEST_P(RecoverInTheWorkspace, ShowsTheMessageForASecondOrUntilAKey) {
   ScratchFile file;
   rig.s.channels.OpenForInput(1, file.path);
   rig.s.channels.OpenForInput(2, file.path);
-  rig.s.phase = 2;
-  rig.s.name_accepted = 0;
+  rig.s.phase = Phase::kWorkspace;
+  rig.s.name_accepted = NameAccepted::kNo;
   DrawLine(rig.m, 0, 0, 319, 199, 9, Shape::kFilled);
   SetTextColour(rig.m, 138);
 
@@ -94,7 +94,7 @@ TEST_P(RecoverInTheWorkspace, ShowsTheMessageForASecondOrUntilAKey) {
   EXPECT_EQ(PollKey(rig.m), std::string("\0H", 2));  // the key that ended the pause is kept
   EXPECT_FALSE(rig.s.channels.IsOpen(1));
   EXPECT_TRUE(rig.s.channels.IsOpen(2));
-  EXPECT_EQ(rig.s.name_accepted, 0);
+  EXPECT_EQ(rig.s.name_accepted, NameAccepted::kNo);
   EXPECT_FALSE(rig.s.recovery_active);
 }
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, RecoverInTheWorkspace,
 
 TEST(RecoverInTheWorkspace, WithoutAKeyTheMessageLastsOneSecond) {
   Rig rig;
-  rig.s.phase = 2;
+  rig.s.phase = Phase::kWorkspace;
   rig.host.Nothing();
   Recover(rig.s, Failure(kInputPastEndOfFile));
   EXPECT_NEAR(rig.host.now_us, 18 * kTickUs, 1);
@@ -133,7 +133,7 @@ TEST(Recover, AtStartUpEndsWithNoResume) {
 
 TEST(Recover, AFailureWhileRecoveringEndsWithItsOwnReport) {
   Rig rig;
-  rig.s.phase = 1;
+  rig.s.phase = Phase::kPictureMenu;
   rig.s.recovery_active = true;
   const auto [status, error_text] = FatalEnd(rig, Failure(kPathNotFound));
   EXPECT_EQ(status, 255);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The control panel's preview, where a saved sprite is cut from.
+constexpr PixelRect kPreview{5, 150, 54, 189};
+
 std::string Repeat(std::string_view text, int times) {
   std::string result;
   for (int i = 0; i < times; ++i) result += text;
@@ -71,7 +74,7 @@ TEST_F(SpriteFileTest, WritesTheTwoPixelExampleByteForByte) {
     Store("TWO.SPR", std::string(5000, 'x'));
     SetPixel(53, 189, c.left);
     SetPixel(54, 189, c.right);
-    WriteSpriteFile(machine_, channels_, PathOf("TWO.SPR"), 0, 0, 48, 39, 1595);
+    WriteSpriteFile(machine_, channels_, PathOf("TWO.SPR"), kPreview, 0, 0, 48, 39, 1595);
     std::string expected = " 126 \r\n 16  1 " + c.element + Repeat(" 0 ", 124);
     EXPECT_EQ(Contents("TWO.SPR"), expected);
     EXPECT_FALSE(channels_.IsOpen(1));
@@ -108,8 +111,8 @@ TEST_F(SpriteFileTest, WritesTheRectangleTheEdgeValuesLeave) {
       expected[2 + i / 2] = static_cast<int16_t>(pixels[i] | pixels[i + 1] << 8);
     }
 
-    WriteSpriteFile(machine_, channels_, PathOf("CUT.SPR"), c.right_adjustment, c.bottom_trim,
-                    c.left_trim, c.top_trim, 1595);
+    WriteSpriteFile(machine_, channels_, PathOf("CUT.SPR"), kPreview, c.right_adjustment,
+                    c.bottom_trim, c.left_trim, c.top_trim, 1595);
     std::string text = Contents("CUT.SPR");
     EXPECT_EQ(text, SpriteFileText(static_cast<int16_t>(c.last_index), expected)) << c.width;
 
@@ -148,8 +151,9 @@ TEST_F(SpriteFileTest, RefusesEdgeValuesAndBoundsBeforeOpeningAnything) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FailureCode([&] {
-                WriteSpriteFile(machine_, channels_, PathOf("BAD.SPR"), c.right_adjustment,
-                                c.bottom_trim, c.left_trim, c.top_trim, c.work_bound);
+                WriteSpriteFile(machine_, channels_, PathOf("BAD.SPR"), kPreview,
+                                c.right_adjustment, c.bottom_trim, c.left_trim, c.top_trim,
+                                c.work_bound);
               }),
               c.failure);
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "BAD.SPR"));
@@ -161,7 +165,7 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFileThatWasThere) {
   Store("KEEP.SPR", " 2 \r\n 16  1  4552 ");
   dos::InjectFault({dos::Fault::kWrite, 1, ENOSPC});
   EXPECT_EQ(FailureCode([&] {
-              WriteSpriteFile(machine_, channels_, PathOf("KEEP.SPR"), 0, 0, 0, 0, 1595);
+              WriteSpriteFile(machine_, channels_, PathOf("KEEP.SPR"), kPreview, 0, 0, 0, 0, 1595);
             }),
             kDiskFull);
   channels_.Close(1);  // as the error recovery does
@@ -169,7 +173,8 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFileThatWasThere) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 
   EXPECT_EQ(FailureCode([&] {
-              WriteSpriteFile(machine_, channels_, PathOf("NODIR/NEW.SPR"), 0, 0, 0, 0, 1595);
+              WriteSpriteFile(machine_, channels_, PathOf("NODIR/NEW.SPR"), kPreview, 0, 0, 0, 0,
+                              1595);
             }),
             kPathNotFound);
 }

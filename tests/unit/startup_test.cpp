@@ -64,9 +64,9 @@ TEST_P(StartUpIcon, IsRefusedWhenThePanelCannotPasteIt) {
     EXPECT_EQ(s.folders.sprites, "SPR/");
     EXPECT_EQ(s.folders.pictures, "PIC/");
     EXPECT_EQ(s.icon, icon);
-    EXPECT_EQ(s.phase, 0);
-    EXPECT_EQ(s.menu_mode, 1);
-    EXPECT_EQ(s.name_accepted, 0);
+    EXPECT_EQ(s.phase, Phase::kStartUp);
+    EXPECT_EQ(s.menu_mode, MenuMode::kSciPicture);
+    EXPECT_EQ(s.name_accepted, NameAccepted::kNo);
   } else {
     EXPECT_EQ(status, 255);
     EXPECT_NE(error_text.find("ICONO.DAT"), std::string::npos) << error_text;

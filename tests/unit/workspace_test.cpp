@@ -49,7 +49,7 @@ struct Rig {
   void Pass(std::initializer_list<FakeKey> keys = {}) {
     for (const FakeKey& key : keys) m.keyboard.Press(key.press);
     for (int i = 0; i < 8; ++i) host.Nothing();
-    RunPass(w);
+    RunWorkspacePass(w);
     host.groups.clear();
   }
 
@@ -112,7 +112,7 @@ TEST(Workspace, FirstPassShowsTheFrameThePreviewAndTheValues) {
   Rig rig;
   rig.Pass();
 
-  EXPECT_EQ(rig.s.phase, 2);
+  EXPECT_EQ(rig.s.phase, Phase::kWorkspace);
   EXPECT_EQ(rig.w.frame_colour, PictureColour(1, 1) + 5);
   EXPECT_TRUE(ShowsPictureWithFrame(rig));
   EXPECT_TRUE(PreviewShowsInside(rig));
@@ -295,14 +295,14 @@ TEST(Workspace, LeavePromptEndsOnlyOnTheAnswerS) {
     rig.m.keyboard.Press(kEscape.press);
     if (c.ends) {
       try {
-        RunPass(rig.w);
+        RunWorkspacePass(rig.w);
         ADD_FAILURE() << c.typed << " did not end the program";
       } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.status(), 0);
         EXPECT_EQ(rig.m.vga.mode, Vga::Mode::kText) << c.typed;
       }
     } else {
-      RunPass(rig.w);
+      RunWorkspacePass(rig.w);
       EXPECT_TRUE(MessageAreaIsClear(rig)) << c.typed;
     }
   }
