@@ -15,6 +15,21 @@ constexpr std::string_view kUsage =
     "Lo siento tiene que escribir el nombre del fichero origen\r\n"
     "PIXRA <Fich.Origen>\r\n";
 
+// What --help or -h adds to the usage lines.
+constexpr std::string_view kHelp =
+    "\r\n"
+    "Splits the SCI picture at the path given (a 10-byte header, 768 palette bytes, 64000\r\n"
+    "pixel bytes) into a palette file and a screen image file beside it, named by the path\r\n"
+    "with its last three characters replaced by PAL and DAT: PICS/NAVE.SCI gives\r\n"
+    "PICS/NAVE.PAL and PICS/NAVE.DAT. Only the first parameter counts; names are cut to 79\r\n"
+    "characters. pixra --version prints the version.\r\n"
+    "\r\n"
+    "Exit status: 0 after a conversion or this text; 255 when interrupted; otherwise the\r\n"
+    "number in the line \"Runtime error NNN at SSSS:OOOO.\": 2 no such source, 3 no such\r\n"
+    "folder, 4 too many open files, 5 access denied (a read-only file, or an output that would\r\n"
+    "be the source), 100 the source is too short, 101 the disk is full, 150 to 162 a disk\r\n"
+    "fault.\r\n";
+
 constexpr size_t kLongestName = 79;
 constexpr size_t kBufferBytes = kSciPictureBytes - kSciPixelsOffset;  // the pixels
 constexpr int kShortRead = 100;
@@ -61,6 +76,14 @@ std::string_view FirstParameter(std::string_view command_line) {
   return command_line.substr(begin - command_line.begin(), end - begin);
 }
 
+// "--help" or "-h" alone; no SCI picture is called that.
+bool AsksForHelp(std::string_view command_line) {
+  const std::string_view parameter = FirstParameter(command_line);
+  const size_t after = parameter.data() + parameter.size() - command_line.data();
+  return (parameter == "--help" || parameter == "-h") &&
+         FirstParameter(command_line.substr(after)).empty();
+}
+
 // The parameter with its last three characters overwritten.
 std::string DerivedName(std::string_view parameter, std::string_view ending) {
   std::string name(parameter);
@@ -90,11 +113,12 @@ void WriteFull(dos::File& file, std::span<const uint8_t> data, Step step) {
   if (done < data.size()) throw Stop{step, kShortWrite};
 }
 
-void WriteUsage(std::FILE* out) {
+// One line at a time, each checked, as the usage lines have always been written.
+void WriteLines(std::FILE* out, std::string_view text) {
   size_t start = 0;
-  while (start < kUsage.size()) {
-    size_t end = kUsage.find('\n', start) + 1;
-    std::string_view line = kUsage.substr(start, end - start);
+  while (start < text.size()) {
+    size_t end = text.find('\n', start) + 1;
+    std::string_view line = text.substr(start, end - start);
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
       throw Stop{Step::kUsage, kShortWrite};
     }
@@ -133,9 +157,12 @@ void Convert(std::string_view parameter) {
 int RunConverter(std::string_view command_line, std::FILE* out) {
   std::string_view parameter = FirstParameter(command_line);
   try {
-    // The names are made by overwriting three characters, so a shorter parameter is no name.
-    if (parameter.size() < 3) {
-      WriteUsage(out);
+    if (AsksForHelp(command_line)) {
+      WriteLines(out, kUsage);
+      WriteLines(out, kHelp);
+    } else if (parameter.size() < 3) {
+      // The names are made by overwriting three characters, so a shorter parameter is no name.
+      WriteLines(out, kUsage);
     } else {
       Convert(parameter);
     }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "converter/converter.h"
 #include "platform/dos_files.h"
@@ -16,6 +17,10 @@ void OnInterrupt(int) { _exit(255); }
 
 int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::puts("pixra " SPRCUT_VERSION);
+    return 0;
+  }
   if (!dos::InjectFaultFromEnvironment()) {
     std::fputs("pixra: SPRCUT_DOS_FAULT must be op:nth:errno-name\n", stderr);
     return 2;

@@ -11,6 +11,42 @@
 
 namespace {
 
+constexpr const char* kHelp =
+    "usage: sprcut [--scale N] [--fullscreen] [--aspect] [--mute] [--trace FILE] "
+    "[--frame-log FILE]\n"
+    "       sprcut --headless --script FILE [--trace FILE]\n"
+    "       sprcut --help | --version\n"
+    "\n"
+    "Cuts sprites out of 320 x 200, 256-colour pictures. Start it in an installation folder,\n"
+    "one that holds ruta.inf: three lines, each ended by CR LF, naming the data folder "
+    "(ICONO.DAT,\n"
+    "PRINCI.PAL, PIXR.DAT, PIXRA.DAT), the sprite folder (where S saves and L loads sprites) and\n"
+    "the picture folder (the pictures and the converter PIXRA). Each is written directly before\n"
+    "a file name, so a folder ends in / and an empty line is the current folder.\n"
+    "make_demo FOLDER lays out an installation with sample pictures.\n"
+    "\n"
+    "In a window:\n"
+    "  --scale N         window size in whole multiples of 320 x 200 (1 to 16, default 3)\n"
+    "  --fullscreen      start in full screen (Alt+Enter switches)\n"
+    "  --aspect          show the 4:3 picture of a monitor of the time\n"
+    "  --mute            no sound\n"
+    "  --trace FILE      append the tones, commands and exit status of the run to FILE\n"
+    "  --frame-log FILE  append the time of each key event and each frame shown to FILE\n"
+    "\n"
+    "With --headless no window opens: the key script FILE drives the program on virtual time,\n"
+    "one step a line at each moment the program is idle, # starting a comment:\n"
+    "  key NAME...       one key press per name: enter esc backspace tab space comma left right\n"
+    "                    up down home end pgup pgdn ins del f1...f12 shift ctrl alt, or any\n"
+    "                    single printable character\n"
+    "  type TEXT         one key press per character of the rest of the line\n"
+    "  burst NAME...     all these key presses into the type-ahead buffer at once\n"
+    "  wait DURATION     virtual time passes: 18t (clock ticks), 500ms, 2s\n"
+    "  shot FILE.png     the screen as an indexed PNG\n"
+    "  dump FILE         the 64000 video bytes, then the 768 bytes of the colour registers\n"
+    "\n"
+    "Exit status: 0 when the user leaves, 255 after the fatal error report, 3 when the key\n"
+    "script is used up, 2 for a bad option, a script that cannot be read or no window.\n";
+
 // The folder this program was started from, where the window module lies beside it.
 std::string ProgramFolder() {
   std::string path(4096, '\0');
@@ -34,10 +70,22 @@ int RunWindowModule(int argc, char** argv) {
   return run(argc - 1, argv + 1);
 }
 
+bool Asks(const std::vector<std::string_view>& args, std::string_view option) {
+  return std::find(args.begin(), args.end(), option) != args.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (std::find(args.begin(), args.end(), "--headless") != args.end()) return RunHeadless(args);
+  if (Asks(args, "--help") || Asks(args, "-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (Asks(args, "--version")) {
+    std::puts("sprcut " SPRCUT_VERSION);
+    return 0;
+  }
+  if (Asks(args, "--headless")) return RunHeadless(args);
   return RunWindowModule(argc, argv);
 }

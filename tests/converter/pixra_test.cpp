@@ -110,6 +110,22 @@ TEST_F(PixraTest, WithoutAParameterItPrintsTheUsageAndTouchesNoFile) {
   EXPECT_EQ(code, 101);
 }
 
+TEST_F(PixraTest, HelpAndVersionAloneAnswerAndTouchNoFile) {
+  for (const char* option : {"--help", "-h", " -h "}) {
+    Outcome run = Pixra({option});
+    EXPECT_EQ(run.exit_code, 0) << option;
+    EXPECT_EQ(run.output.substr(0, kUsage.size()), kUsage) << option;
+    EXPECT_NE(run.output.find("Exit status"), std::string::npos) << option;
+  }
+  Outcome version = Pixra({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.output, "pixra " SPRCUT_VERSION "\n");
+  EXPECT_TRUE(Names().empty());
+
+  // Followed by another parameter, it is a name like any other.
+  EXPECT_EQ(Pixra({"--help", "X"}).exit_code, 2);
+}
+
 TEST_F(PixraTest, AConversionCopiesTheBytesExactlyAndReplacesEarlierOutputs) {
   std::vector<uint8_t> picture = Picture(64778);
   std::vector<uint8_t> longer = Picture(70000);
