@@ -7,6 +7,7 @@
 
 #include "converter/converter.h"
 #include "platform/dos_files.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void OnInterrupt(int) { _exit(255); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardStreams();
   std::signal(SIGINT, OnInterrupt);
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::puts("pixra " SPRCUT_VERSION);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/headless/headless.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ bool Asks(const std::vector<std::string_view>& args, std::string_view option) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardStreams();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (Asks(args, "--help") || Asks(args, "-h")) {
     std::fputs(kHelp, stdout);

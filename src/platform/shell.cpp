@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,12 @@ std::vector<std::string> Words(std::string_view line) {
   }
 }
 
+// Whether output written to `descriptor` goes anywhere: it is open, and not for reading only.
+bool TakesOutput(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 }  // namespace
 
 StartResult RunHostProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -39,7 +46,12 @@ StartResult RunHostProgram(const std::string& program, const std::vector<std::st
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  // A standard error that cannot take the output must not keep the program from starting.
+  if (TakesOutput(STDERR_FILENO)) {
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   pid_t child = 0;
   int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

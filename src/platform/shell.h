@@ -10,7 +10,8 @@ enum class StartResult { kFinished, kNoMemory, kNotStartable };
 
 // Runs the host program at `program` with `arguments` after its own name and exactly the
 // `environment` entries ("NAME=value"), and waits for it to end. What it prints goes to our
-// standard error, where the user sees it beside our own messages.
+// standard error, where the user sees it beside our own messages, or to /dev/null when our
+// standard error is closed or open for reading only.
 StartResult RunHostProgram(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment);
 

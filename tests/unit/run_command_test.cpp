@@ -1,5 +1,6 @@
 #include "services/run_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,31 @@ TEST_F(RunCommandTest, ComspecGetsSlashCTheLineAndTheMachinesEnvironment) {
                    "PICS=C:\\PICS"};
   EXPECT_EQ(CodeOfRun("PIXRA A.SCI  extra"), 0);
   EXPECT_EQ(RecordedArguments(), "/C|PIXRA A.SCI  extra|C:\\PICS");
+}
+
+// What a command prints goes to our standard error; one that cannot take it must not keep the
+// command from running, nor make its output fail.
+TEST_F(RunCommandTest, ACommandRunsAndPrintsWhereStandardErrorCannotTakeItsOutput) {
+  WriteScript("PRINTS", "printf shown && touch \"" + (folder / "PRINTED") + "\"");
+  const int saved = dup(STDERR_FILENO);
+  ASSERT_GE(saved, 0);
+  const int read_only = open("/dev/null", O_RDONLY);
+  ASSERT_GE(read_only, 0);
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "read only");
+    std::filesystem::remove(folder / "PRINTED");
+    if (closed) {
+      close(STDERR_FILENO);
+    } else {
+      dup2(read_only, STDERR_FILENO);
+    }
+    const int code = CodeOfRun(folder / "PRINTS");
+    dup2(saved, STDERR_FILENO);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "PRINTED"));
+  }
+  close(read_only);
+  close(saved);
 }
 
 TEST_F(RunCommandTest, AnInterpreterThatCannotStartFailsWith5) {

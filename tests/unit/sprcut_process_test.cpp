@@ -1,4 +1,4 @@
-// The sprcut program as it is started: its help and version.
+// The sprcut program as it is started: its help and version, and its standard streams.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -69,6 +69,61 @@ TEST(Sprcut, HelpAndVersionAnswerWithoutAWindow) {
 
   ASSERT_EQ(RunSprcut(folder.path(), {"--version"}), 0);
   EXPECT_EQ(Text(folder / "out"), "sprcut " SPRCUT_VERSION "\n");
+}
+
+struct Outcome {
+  int status;
+  std::string trace;
+  std::vector<uint8_t> dump;
+};
+
+// A headless run of `script` in the installation `folder`, with its trace and its dump.
+Outcome RunScript(const TempFolder& folder, const std::string& script,
+                  const std::set<int>& closed) {
+  WriteBytes(folder / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
+  fs::remove(folder / "trace.txt");
+  fs::remove(folder / "dump.bin");
+  const int status = RunSprcut(
+      folder.path(), {"--headless", "--script", "script.txt", "--trace", "trace.txt"}, closed);
+  return {status, Text(folder / "trace.txt"), ReadBytes(folder / "dump.bin")};
+}
+
+// What the converter made of NAVE.SCI, whatever the letter case of its names.
+void RemoveConvertedPicture(const TempFolder& folder) {
+  for (const auto& entry : fs::directory_iterator(folder / "PICS")) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "nave.pal" || name == "nave.dat") fs::remove(entry.path());
+  }
+}
+
+// A closed standard error once kept the converter from starting (its output is sent there), and
+// a file opened while it was closed took its number and received the fatal report's line.
+TEST(Sprcut, WithStandardStreamsClosedARunGoesAsWithThemOpen) {
+  TempFolder folder;
+  ASSERT_EQ(std::system(("'" + kBin + "/make_demo' '" + folder.path().string() + "'").c_str()), 0);
+  const std::string open_picture = "wait 1t\ntype NAVE.SCI\nkey enter\nwait 1t\ndump dump.bin\n";
+  const Outcome converted = RunScript(folder, open_picture, {});
+  const std::vector<uint8_t> picture = ReadBytes(folder / "PICS/nave.sci");
+  ASSERT_EQ(converted.dump.size(), 64000u + 768u);
+  ASSERT_EQ(std::vector<uint8_t>(converted.dump.begin() + 64000, converted.dump.end()),
+            std::vector<uint8_t>(picture.begin() + 10, picture.begin() + 778));
+  for (const std::set<int>& closed : {std::set<int>{2}, std::set<int>{0, 1, 2}}) {
+    SCOPED_TRACE(std::to_string(closed.size()) + " closed");
+    RemoveConvertedPicture(folder);
+    const Outcome run = RunScript(folder, open_picture, closed);
+    EXPECT_EQ(run.status, converted.status);
+    EXPECT_EQ(run.trace, converted.trace);
+    EXPECT_TRUE(run.dump == converted.dump) << "the screen differs";
+  }
+
+  fs::remove(folder / "ruta.inf");
+  const Outcome fatal = RunScript(folder, "key x\n", {});
+  ASSERT_EQ(fatal.status, 255);
+  for (const std::set<int>& closed : {std::set<int>{2}, std::set<int>{0, 1, 2}}) {
+    SCOPED_TRACE(std::to_string(closed.size()) + " closed");
+    EXPECT_EQ(RunScript(folder, "key x\n", closed).trace, fatal.trace);
+  }
 }
 
 }  // namespace
