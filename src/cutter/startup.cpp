@@ -1,16 +1,33 @@
 #include "cutter/startup.h"
 
 #include <array>
+#include <iostream>
 #include <string>
 
 #include "cutter/control_panel.h"
 #include "cutter/folder_settings.h"
 #include "cutter/recovery.h"
 #include "formats/sprite_file.h"
+#include "platform/error.h"
 #include "services/fatal_report.h"
 #include "services/screen.h"
 
 namespace {
+
+constexpr const char* kNoInstallation =
+    "sprcut: there is no ruta.inf in this folder, so it is no installation: start sprcut in an "
+    "installation folder (for instance build/demo), or lay one out with make_demo FOLDER\n";
+
+// Started outside an installation, the fatal report alone says neither what is missing nor what
+// to do about it.
+FolderSettings ReadSettingsOrExplain(FileChannels& channels) {
+  try {
+    return ReadFolderSettings(channels);
+  } catch (const Failure& f) {
+    if (f.code() == kFileNotFound) std::cerr << kNoInstallation;
+    throw;
+  }
+}
 
 // The block must fit between the icon's place in the panel and the screen's bottom-right corner,
 // and within the elements the icon is read into.
@@ -35,7 +52,7 @@ void StartUp(CutterState& s) {
 
   // The recovery takes every failure from here; in this phase it ends the program.
   try {
-    s.folders = ReadFolderSettings(s.channels);
+    s.folders = ReadSettingsOrExplain(s.channels);
     const std::string icon_path = s.folders.data + "ICONO.DAT";
     ReadSpriteFile(s.channels, icon_path, s.icon);
     // An icon the panel cannot paste would fail at every pass of the workspace, so it is
