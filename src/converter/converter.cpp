@@ -24,7 +24,7 @@ constexpr std::string_view kHelp =
     "PICS/NAVE.PAL and PICS/NAVE.DAT. Only the first parameter counts; names are cut to 79\r\n"
     "characters. pixra --version prints the version.\r\n"
     "\r\n"
-    "Exit status: 0 after a conversion or this text; 255 when interrupted; otherwise the\r\n"
+    "Exit status: 0 after a conversion or a usage text; 255 when interrupted; otherwise the\r\n"
     "number in the line \"Runtime error NNN at SSSS:OOOO.\": 2 no such source, 3 no such\r\n"
     "folder, 4 too many open files, 5 access denied (a read-only file, or an output that would\r\n"
     "be the source), 100 the source is too short, 101 the disk is full, 150 to 162 a disk\r\n"
