@@ -7,17 +7,6 @@ namespace {
 constexpr int kMaxScale = 16;
 }  // namespace
 
-const char kWindowUsage[] =
-    "usage: sprcut [--scale N] [--fullscreen] [--aspect] [--mute] [--trace FILE] "
-    "[--frame-log FILE]\n"
-    "       sprcut --headless --script FILE [--trace FILE]\n"
-    "  --scale N         window size in whole multiples of 320 x 200 (1 to 16, default 3)\n"
-    "  --fullscreen      start in full screen (Alt+Enter switches)\n"
-    "  --aspect          show the 4:3 picture of a monitor of the time\n"
-    "  --mute            no sound\n"
-    "  --trace FILE      append the tones and commands of the run to FILE\n"
-    "  --frame-log FILE  append the time of each key event and each frame shown to FILE\n";
-
 std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string_view> args,
                                                 std::string& error) {
   WindowOptions options;

@@ -18,6 +18,3 @@ struct WindowOptions {
 // option or a bad value.
 std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string_view> args,
                                                 std::string& error);
-
-// The usage message of a window run.
-extern const char kWindowUsage[];
