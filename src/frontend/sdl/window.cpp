@@ -62,7 +62,7 @@ int RunWindowWith(std::span<const std::string_view> args, int (*program)(Machine
   std::string error;
   const std::optional<WindowOptions> options = ParseWindowOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "sprcut: %s (sprcut --help lists the options)\n", error.c_str());
+    std::fprintf(stderr, "sprcut: %s (usage: sprcut --help)\n", error.c_str());
     return 2;
   }
   std::ofstream trace;
