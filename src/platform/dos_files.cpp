@@ -1,6 +1,5 @@
 #include "platform/dos_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,46 +12,15 @@
 #include <optional>
 #include <utility>
 
+#include "platform/folder_index.h"
+#include "platform/host_path.h"
+
 namespace dos {
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsBadCharacter(unsigned char c) { return c < 32 || std::strchr("\"+,:;<=>[]|", c) != nullptr; }
-
-bool Exists(const std::string& host_path) {
-  struct stat st;
-  return lstat(host_path.c_str(), &st) == 0;
-}
-
-// `name` inside `folder`; an empty folder is the current one.
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
-
-// The entry of `folder` named `part` in some letter case; the exact name is preferred.
-std::optional<std::string> FindEntry(const std::string& folder, const std::string& part) {
-  if (Exists(JoinPath(folder, part))) return part;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* entry = readdir(dir)) {
-    if (SameName(entry->d_name, part)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
-}
-
-std::string ParentOf(const std::string& host_path) {
-  size_t slash = host_path.find_last_of('/');
-  if (slash == std::string::npos) return "";
-  if (slash == 0) return "/";
-  return host_path.substr(0, slash);
-}
 
 // A missing file is 2, but 3 when the folder it should be in is missing too.
 int MissingError(const std::string& host_path) {
@@ -113,6 +81,22 @@ mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// Removes a file of the program's own; its folder's index follows.
+void RemoveOwnFile(const std::string& host_path) {
+  FolderChange change(host_path);
+  if (unlink(host_path.c_str()) == 0) change.Removed(host_path);
+}
+
+// Puts `from` in place of `to` in the same folder, whose index follows; the host errno of a
+// failure, or 0.
+int RenameOwnFile(const std::string& from, const std::string& to) {
+  FolderChange change(to);
+  if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  change.Removed(from);
+  change.Added(to);
+  return 0;
 }
 
 std::array<std::optional<Fault>, 4> pending_faults;
@@ -269,8 +253,10 @@ int File::Create(std::string_view path) {
   std::string host_path = ResolvePath(path);
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
   if (int error = WriteRefusal(host_path)) return error;
+  FolderChange change(host_path);
   int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return ErrorOf(errno, host_path);
+  change.Added(host_path);
   fd_ = fd;
   host_path_ = host_path;
   return kOk;
@@ -295,12 +281,14 @@ int File::CreateReplacement(std::string_view path) {
     }
   }
   std::string temporary = JoinPath(ParentOf(target), ".~sprcut-XXXXXX");
+  FolderChange change(temporary);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return ErrorOf(errno, target);
+  change.Added(temporary);
   if (fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0) {
     int error = ErrorOf(errno, target);
     close(fd);
-    unlink(temporary.c_str());
+    RemoveOwnFile(temporary);
     return error;
   }
   fd_ = fd;
@@ -320,10 +308,10 @@ int File::Commit() {
     error = ErrorOf(closing_errno, target);
   } else if (int refused = WriteRefusal(target)) {
     error = refused;
-  } else if (rename(temporary.c_str(), target.c_str()) != 0) {
-    error = ErrorOf(errno, target);
+  } else if (int renaming_errno = RenameOwnFile(temporary, target)) {
+    error = ErrorOf(renaming_errno, target);
   }
-  if (error != kOk) unlink(temporary.c_str());
+  if (error != kOk) RemoveOwnFile(temporary);
   return error;
 }
 
@@ -372,7 +360,7 @@ int File::Close() {
   std::string host_path = std::exchange(host_path_, "");
   if (!replacement_of_.empty()) {
     // An abandoned replacement leaves the target as it was.
-    unlink(host_path.c_str());
+    RemoveOwnFile(host_path);
     replacement_of_.clear();
   }
   return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : kOk;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Finding a name in a folder whatever its letter case without reading the whole folder each time.
+// A folder that had to be read is kept as an index of its names. The index is trusted while the
+// folder's time stamps are those it was read with, and only once a later change is sure to move
+// them; the program's own changes are applied to it instead of throwing it away.
+namespace dos {
+
+// The entry of `folder` (a host path; empty for the current folder) that DOS takes `name` for:
+// `name` itself, else its upper-case spelling, else its lower-case one, else the first one the
+// folder lists in another case. None when there is no such entry or the folder cannot be read.
+std::optional<std::string> FindEntry(const std::string& folder, std::string_view name);
+
+// Which folder an index belongs to and the time stamps it was read or last changed with.
+struct FolderStamp {
+  dev_t device;
+  ino_t inode;
+  timespec changed;   // the change time, which no program can set back
+  timespec modified;  // the modification time
+};
+
+// A change that the program itself makes to a folder, applied to the folder's index. Made just
+// before the change; Added and Removed are called once the change has succeeded.
+class FolderChange {
+ public:
+  explicit FolderChange(const std::string& host_path);  // the folder that holds host_path
+  void Added(const std::string& host_path);
+  void Removed(const std::string& host_path);
+
+ private:
+  void Apply(const std::string& host_path, bool added);
+
+  std::string folder_;
+  // The stamps the index must still have for the change to be applied: anything else means that
+  // someone else changed the folder too, and the index is left to be read anew.
+  std::optional<FolderStamp> expected_;
+};
+
+// Whether any change to a folder made after its stamp `stamp` was read, at the time `now` of the
+// coarse clock that file systems stamp with, is sure to give it another stamp. A file system
+// rounds stamps to its granularity, so within one step of the stamp a change may leave it as it is.
+bool IsSettled(timespec stamp, timespec now);
+
+}  // namespace dos
