@@ -6,7 +6,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 bin="$build/bin"
-for program in cutter_bench screen_bench sprcut pixra make_demo; do
+for program in cutter_bench screen_bench files_bench sprcut pixra make_demo; do
   [ -x "$bin/$program" ] || { echo "run_all.sh: $bin/$program is missing; build it first" >&2; exit 2; }
 done
 folder=$(mktemp -d)
@@ -15,6 +15,7 @@ trap 'rm -rf "$folder"' EXIT
 # --- micro-benchmarks: nanoseconds per iteration, by name
 "$bin/cutter_bench" --benchmark_format=json >"$folder/cutter.json" 2>/dev/null
 "$bin/screen_bench" --benchmark_format=json >"$folder/screen.json" 2>/dev/null
+"$bin/files_bench" --benchmark_format=json >"$folder/files.json" 2>/dev/null
 ns() {
   jq -r --arg name "$2" '.benchmarks[] | select(.name == $name) | .real_time' "$folder/$1.json"
 }
@@ -64,6 +65,11 @@ ratio=$(for _ in 1 2 3; do
   sh "$here/pixra_vs_cp.sh" "$bin/pixra" 300 | sed -n 's/^pixra\/cp ratio: //p'
 done | sort -n | sed -n 2p)
 
+# --- the converter's first conversion of a picture typed in another case, in a folder of
+# 100 000 other files and in an empty one
+pixra_big_ns=$(sh "$here/pixra_in_big_folder.sh" "$bin/pixra" 100000)
+pixra_small_ns=$(sh "$here/pixra_in_big_folder.sh" "$bin/pixra" 0)
+
 # --- the idle window (a build with the window, Xvfb and xdotool): its script prints one share
 # of a core for the picture menu and one for the workspace.
 idle_share() {
@@ -77,6 +83,8 @@ workspace_share=$(idle_share "workspace" 2>/dev/null || true)
 
 pass_ns=$(ns cutter BM_WorkspacePassIdle)
 met() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
+# The ratio of two micro-benchmarks of one file, to two places.
+ratio_of() { awk "BEGIN { printf \"%.2f\", $(ns "$1" "$2") / $(ns "$1" "$3") }"; }
 row() { printf '| %-40s | %-12s | %-10s | %-4s |\n' "$1" "$2" "$3" "$4"; }
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 row "figure" "measured" "goal" "met"
@@ -97,6 +105,17 @@ row "start-up to menu, whole program" "$(duration "$startup_ns")" "< 5000 us" \
   "$(met "$startup_ns < 5000000")"
 row "headless arrow keys (passes a second)" "$passes_per_second" "" ""
 row "pixra / cp of the same bytes" "$ratio" "<= 1.10" "$(met "$ratio <= 1.10")"
+# Names in a folder of 100 000 files, from inside it; a missing name may cost one exact lookup
+# and the two other spellings.
+row "open, exact case, 100 000 files" "$(duration "$(ns files BM_OpenExactCase)")" "" ""
+other_ratio=$(ratio_of files BM_OpenOtherCase BM_OpenExactCase)
+row "open, other case / exact case" "$other_ratio" "<= 1.50" "$(met "$other_ratio <= 1.5")"
+mixed_ratio=$(ratio_of files BM_OpenMixedCase BM_OpenExactCase)
+row "open, mixed case / exact case" "$mixed_ratio" "<= 1.50" "$(met "$mixed_ratio <= 1.5")"
+missing_ratio=$(ratio_of files BM_LookupMissingName BM_LookupExactCase)
+row "lookup, missing name / exact case" "$missing_ratio" "<= 3.00" "$(met "$missing_ratio <= 3")"
+row "pixra conversion, 100 000 files" "$(duration "$pixra_big_ns")" "" ""
+row "pixra conversion, empty folder" "$(duration "$pixra_small_ns")" "" ""
 window_row() {
   if [ -n "$2" ]; then
     row "idle window in the $1, core share" "$2%" "< 3%" "$(met "$2 < 3")"
