@@ -91,14 +91,17 @@ std::optional<FolderStamp> StampOf(const std::string& folder) {
   return StampOf(st);
 }
 
-// Whether a change after `stamp`, just read, is sure to move it. The clock is read after the
-// stamp, so a change that the stamp does not show comes after the clock reading.
-bool SettledNow(const FolderStamp& stamp) {
+timespec CoarseNow() {
   timespec now;
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+// Whether a change after `stamp` was read is sure to move it; `before` is the clock just before.
+bool Settled(const FolderStamp& stamp, timespec before) {
   const timespec& newest =
       Nanoseconds(stamp.changed) < Nanoseconds(stamp.modified) ? stamp.modified : stamp.changed;
-  return IsSettled(newest, now);
+  return IsSettled(newest, before, CoarseNow());
 }
 
 bool Exists(const std::string& host_path) {
@@ -119,13 +122,14 @@ Index* CurrentIndex(const std::string& folder) {
 Index* ReadFolder(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return nullptr;
+  timespec before = CoarseNow();
   struct stat st;
   if (fstat(dirfd(dir), &st) != 0) {
     closedir(dir);
     return nullptr;
   }
   // Stamped before the names are read: a change the listing misses moves the stamp.
-  Index index{StampOf(st), SettledNow(StampOf(st)), {}};
+  Index index{StampOf(st), Settled(StampOf(st), before), {}};
   // Sized from the folder's size, of which common file systems give a name at least this many
   // bytes, so that the table is not rebuilt again and again as the names come.
   constexpr off_t kLeastBytesAName = 16;
@@ -195,6 +199,7 @@ void FolderChange::Apply(const std::string& host_path, bool added) {
   auto found = indexes.find(KeyOf(*expected_));
   if (found == indexes.end() || !SameStamp(found->second.stamp, *expected_)) return;
   Index& index = found->second;
+  timespec before = CoarseNow();
   std::optional<FolderStamp> stamp = StampOf(folder_);
   if (!stamp || KeyOf(*stamp) != found->first) {
     indexes.erase(found);
@@ -207,18 +212,17 @@ void FolderChange::Apply(const std::string& host_path, bool added) {
   if (added && spelled == last) index.names.emplace(name, kListedLast);
   if (!added && spelled != last) index.names.erase(spelled);
   index.stamp = *stamp;
-  index.settled = index.settled && SettledNow(*stamp);
+  index.settled = index.settled && Settled(*stamp, before);
   expected_ = stamp;
 }
 
-bool IsSettled(timespec stamp, timespec now) {
+bool IsSettled(timespec stamp, timespec before, timespec after) {
   int64_t stamp_ns = Nanoseconds(stamp);
-  int64_t now_ns = Nanoseconds(now);
   // A stamp later than the coarse clock was taken from a finer clock, which a file system does
   // for a folder whose stamps have been read since its last change: it stamps the next change
   // later still.
-  if (now_ns < stamp_ns) return true;
-  return now_ns >= stamp_ns + Granularity(stamp.tv_nsec);
+  if (Nanoseconds(after) < stamp_ns) return true;
+  return Nanoseconds(before) >= stamp_ns + Granularity(stamp.tv_nsec);
 }
 
 }  // namespace dos

@@ -43,9 +43,10 @@ class FolderChange {
   std::optional<FolderStamp> expected_;
 };
 
-// Whether any change to a folder made after its stamp `stamp` was read, at the time `now` of the
-// coarse clock that file systems stamp with, is sure to give it another stamp. A file system
-// rounds stamps to its granularity, so within one step of the stamp a change may leave it as it is.
-bool IsSettled(timespec stamp, timespec now);
+// Whether any change to a folder made after its time stamp `stamp` was read is sure to give it
+// another stamp; `before` and `after` are the coarse clock that file systems stamp with, read just
+// before and just after the stamp. A file system rounds stamps to its granularity, so until the
+// clock is a step past the stamp a change may leave it as it is.
+bool IsSettled(timespec stamp, timespec before, timespec after);
 
 }  // namespace dos

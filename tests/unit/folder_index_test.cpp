@@ -145,22 +145,23 @@ TEST(FolderIndexTest, OwnChangesKeepTheIndexCurrentWithoutHidingOthers) {
 TEST(FolderIndexTest, AStampIsSettledOnceTheClockIsAStepPastIt) {
   struct Case {
     timespec stamp;
-    timespec now;
+    timespec before;  // the clock just before the stamp was read
+    timespec after;   // and just after
     bool settled;
   } cases[] = {
-      {{100, 677485078}, {100, 677485078}, false},  // the clock has not stepped
-      {{100, 677485078}, {100, 677485079}, true},
-      {{100, 677485078}, {100, 681485078}, true},
-      {{100, 10000000}, {100, 19999999}, false},  // a stamp rounded to 10 ms
-      {{100, 10000000}, {100, 20000000}, true},
-      {{100, 0}, {101, 500000000}, false},  // whole seconds, perhaps two
-      {{100, 0}, {102, 0}, true},
-      {{100, 677485078}, {100, 674000000}, true},  // stamped from a finer clock
+      {{100, 677485078}, {100, 677485078}, {100, 677485078}, false},  // the clock has not stepped
+      {{100, 677485078}, {100, 677485079}, {100, 677485079}, true},
+      {{100, 677485078}, {100, 677485078}, {100, 681485078}, false},  // it stepped while reading
+      {{100, 10000000}, {100, 19999999}, {100, 19999999}, false},     // a stamp of 10 ms steps
+      {{100, 10000000}, {100, 20000000}, {100, 20000000}, true},
+      {{100, 0}, {101, 500000000}, {101, 500000000}, false},  // whole seconds, perhaps two
+      {{100, 0}, {102, 0}, {102, 0}, true},
+      {{100, 677485078}, {100, 674000000}, {100, 674000000}, true},  // from a finer clock
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dos::IsSettled(c.stamp, c.now), c.settled)
-        << c.stamp.tv_sec << "." << c.stamp.tv_nsec << " at " << c.now.tv_sec << "."
-        << c.now.tv_nsec;
+    EXPECT_EQ(dos::IsSettled(c.stamp, c.before, c.after), c.settled)
+        << c.stamp.tv_sec << "." << c.stamp.tv_nsec << " between " << c.before.tv_sec << "."
+        << c.before.tv_nsec << " and " << c.after.tv_sec << "." << c.after.tv_nsec;
   }
 }
 
