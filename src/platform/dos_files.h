@@ -51,7 +51,8 @@ bool SameName(std::string_view a, std::string_view b);
 bool IsValidName(std::string_view path);
 
 // The host path that a DOS-style path names: each part that exists in another letter case is
-// taken in that case. Parts that do not exist are kept as given.
+// taken in that case (FindEntry in folder_index.h says which, where several do). Parts that do not
+// exist are kept as given.
 std::string ResolvePath(std::string_view path);
 
 // An open DOS file; closed when destroyed. Every call returns kOk or a DOS error number.
