@@ -12,7 +12,7 @@ constexpr int kSettingsChannel = 2;
 
 FolderSettings ReadFolderSettings(FileChannels& channels) {
   channels.OpenForInput(kSettingsChannel, "ruta.inf");
-  ValueReader reader([&channels] { return channels.ReadByte(kSettingsChannel); });
+  ValueReader reader(ChannelFeed(channels, kSettingsChannel));
   FolderSettings folders;
   folders.data = reader.ReadText();
   folders.sprites = reader.ReadText();

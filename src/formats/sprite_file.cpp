@@ -22,7 +22,7 @@ void ReadSpriteValues(ValueReader& reader, std::span<int16_t> block) {
 void ReadSpriteFile(FileChannels& channels, std::string_view path, std::span<int16_t> block) {
   channels.Close(kReadChannel);
   channels.OpenForInput(kReadChannel, path);
-  ValueReader reader([&channels] { return channels.ReadByte(kReadChannel); });
+  ValueReader reader(ChannelFeed(channels, kReadChannel));
   ReadSpriteValues(reader, block);
   channels.Close(kReadChannel);
 }
@@ -33,7 +33,7 @@ void ParseSpriteText(std::span<const uint8_t> text, std::span<int16_t> block) {
 }
 
 int16_t InputNumber(FileChannels& channels, int channel) {
-  ValueReader reader([&channels, channel] { return channels.ReadByte(channel); });
+  ValueReader reader(ChannelFeed(channels, channel));
   return reader.ReadNumber();
 }
 

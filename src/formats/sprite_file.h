@@ -32,8 +32,8 @@ void WriteSpriteFile(Machine& m, FileChannels& channels, std::string_view path,
                      int top_trim, int work_bound);
 
 // The next value of the file open for input on `channel`, by the sprite file's number rules.
-// The reader looks one byte past the value's trailing blanks to find its separator, so a byte
-// that turns out not to be one is gone: it suits reading a single value per open.
+// The reader reads the file ahead a chunk at a time, so what follows the value is gone from the
+// channel: it suits reading a single value per open.
 int16_t InputNumber(FileChannels& channels, int channel);
 
 // The exact text the writer puts in a sprite file: the last index and a line end, then each

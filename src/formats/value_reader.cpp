@@ -1,6 +1,7 @@
 #include "formats/value_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -80,26 +81,58 @@ void StripText(std::string& value) {
 }  // namespace
 
 int ValueReader::Peek() {
-  if (lookahead_ == kNothing) {
-    int c = next_byte_();
-    lookahead_ = c == kEndOfFileByte ? -1 : c;
+  if (position_ < chunk_.size() && chunk_[position_] != kEndOfFileByte) return chunk_[position_];
+  if (at_end_) return -1;
+  if (position_ == chunk_.size()) {
+    chunk_ = next_chunk_();
+    position_ = 0;
+    if (chunk_.empty()) {
+      // The end of the file stays where it is: nothing after it is ever read.
+      at_end_ = true;
+      return -1;
+    }
   }
-  return lookahead_;
+  if (chunk_[position_] != kEndOfFileByte) return chunk_[position_];
+  at_end_ = true;
+  return -1;
 }
 
+// Always after a Peek, which has the byte ready.
 void ValueReader::Take() {
-  // The end of the file stays where it is: nothing after it is ever read.
-  if (lookahead_ >= 0) lookahead_ = kNothing;
+  if (!at_end_) ++position_;
+}
+
+template <typename Predicate>
+void ValueReader::TakeWhile(Predicate taken) {
+  // A chunk at a time: the runs of blanks between values are the only reading without a bound.
+  while (Peek() >= 0) {
+    const uint8_t* next = chunk_.data() + position_;
+    const uint8_t* end = chunk_.data() + chunk_.size();
+    while (next < end && *next != kEndOfFileByte && taken(*next)) ++next;
+    position_ = static_cast<size_t>(next - chunk_.data());
+    if (next < end) return;
+  }
+}
+
+void ValueReader::StartItem(size_t longest, int16_t code) {
+  item_bytes_left_ = longest;
+  item_too_long_code_ = code;
+}
+
+void ValueReader::TakeInItem() {
+  if (item_bytes_left_ == 0) throw Failure(item_too_long_code_);
+  --item_bytes_left_;
+  Take();
 }
 
 int ValueReader::PeekInItem() {
-  while (Peek() == '\n') Take();
+  while (Peek() == '\n') TakeInItem();
   int c = Peek();
   return c == ' ' || c == ',' || c == '\r' ? -1 : c;
 }
 
 void ValueReader::SkipBlanksInNumbers() {
-  while (Peek() == ' ' || Peek() == '\n') Take();
+  TakeWhile([](uint8_t c) { return c == ' ' || c == '\n'; });
 }
 
 void ValueReader::TakeSeparator() {
@@ -115,48 +148,52 @@ int16_t ValueReader::ReadNumber() {
   SkipBlanksInNumbers();
   if (Peek() < 0) throw Failure(kInputPastEndOfFile);
 
+  StartItem(kLongestNumberItem, kOverflow);
   DecimalNumber number;
   int c = PeekInItem();
   if (c == '+' || c == '-') {
     if (c == '-') number.SetNegative();
-    Take();
+    TakeInItem();
     c = PeekInItem();
   }
-  for (; IsDigit(c); Take(), c = PeekInItem()) number.AddDigit(c - '0', true);
+  for (; IsDigit(c); TakeInItem(), c = PeekInItem()) number.AddDigit(c - '0', true);
   if (c == '.') {
-    Take();
-    for (c = PeekInItem(); IsDigit(c); Take(), c = PeekInItem()) number.AddDigit(c - '0', false);
+    TakeInItem();
+    for (c = PeekInItem(); IsDigit(c); TakeInItem(), c = PeekInItem()) {
+      number.AddDigit(c - '0', false);
+    }
   }
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-    Take();
+    TakeInItem();
     c = PeekInItem();
     if (c == '+' || c == '-') {
       if (c == '-') number.SetExponentNegative();
-      Take();
+      TakeInItem();
       c = PeekInItem();
     }
-    for (; IsDigit(c); Take(), c = PeekInItem()) number.AddExponentDigit(c - '0');
+    for (; IsDigit(c); TakeInItem(), c = PeekInItem()) number.AddExponentDigit(c - '0');
   }
   // Whatever follows the number's leading part belongs to the item and is skipped.
-  while (PeekInItem() >= 0) Take();
+  while (PeekInItem() >= 0) TakeInItem();
   SkipBlanksInNumbers();
   TakeSeparator();
   return number.Rounded();
 }
 
 std::string ValueReader::ReadText() {
-  while (Peek() == ' ') Take();
+  TakeWhile([](uint8_t c) { return c == ' '; });
   if (Peek() < 0) throw Failure(kInputPastEndOfFile);
 
+  StartItem(kLongestTextItem, kBadFileName);
   std::string value;
   if (Peek() == '"') {
     Take();
     for (int c = Peek(); c >= 0 && c != '"'; c = Peek()) {
-      Take();
+      TakeInItem();
       if (c != 0) value.push_back(static_cast<char>(c));
     }
     Take();  // the closing quote
-    while (Peek() == ' ') Take();
+    TakeWhile([](uint8_t c) { return c == ' '; });
     TakeSeparator();
     return value;
   }
@@ -168,7 +205,7 @@ std::string ValueReader::ReadText() {
       TakeSeparator();
       break;
     }
-    Take();
+    TakeInItem();
     after_line_feed = c == '\n';
     if (c != '\n' && c != '\r' && c != 0) value.push_back(static_cast<char>(c));
   }
@@ -176,8 +213,12 @@ std::string ValueReader::ReadText() {
   return value;
 }
 
-std::function<int()> ByteFeed(std::span<const uint8_t> bytes) {
-  return [bytes, position = size_t{0}]() mutable {
-    return position < bytes.size() ? static_cast<int>(bytes[position++]) : -1;
+ByteChunks ByteFeed(std::span<const uint8_t> bytes) {
+  return [bytes, given = false]() mutable {
+    return std::exchange(given, true) ? std::span<const uint8_t>() : bytes;
   };
+}
+
+ByteChunks ChannelFeed(FileChannels& channels, int channel) {
+  return [&channels, channel] { return channels.ReadAhead(channel); };
 }

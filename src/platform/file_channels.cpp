@@ -1,12 +1,8 @@
 #include "platform/file_channels.h"
 
-#include <algorithm>
-
 #include "platform/error.h"
 
 namespace {
-
-constexpr size_t kReadAhead = 512;
 
 bool IsDiskFault(int dos_error) { return dos_error >= dos::kFaultBase; }
 
@@ -92,29 +88,17 @@ void FileChannels::CommitOutput(int channel) {
 
 size_t FileChannels::Read(int channel, std::span<uint8_t> buffer) {
   Channel& slot = WithFile(channel);
-  // Bytes already fetched by ReadByte come first.
-  size_t buffered = std::min(buffer.size(), slot.buffer.size() - slot.position);
-  std::copy_n(slot.buffer.begin() + slot.position, buffered, buffer.begin());
-  slot.position += buffered;
-  if (buffered == buffer.size()) return buffered;
   size_t done = 0;
-  if (int error = slot.file.Read(buffer.subspan(buffered), done))
-    throw Failure(TransferCode(error));
-  return buffered + done;
+  if (int error = slot.file.Read(buffer, done)) throw Failure(TransferCode(error));
+  return done;
 }
 
-int FileChannels::ReadByte(int channel) {
+std::span<const uint8_t> FileChannels::ReadAhead(int channel) {
   Channel& slot = WithFile(channel);
-  if (slot.position == slot.buffer.size()) {
-    slot.buffer.resize(kReadAhead);
-    size_t done = 0;
-    int error = slot.file.Read(slot.buffer, done);
-    slot.buffer.resize(error == dos::kOk ? done : 0);
-    slot.position = 0;
-    if (error != dos::kOk) throw Failure(TransferCode(error));
-    if (done == 0) return -1;
-  }
-  return slot.buffer[slot.position++];
+  if (slot.read_ahead.empty()) slot.read_ahead.resize(kReadAhead);
+  size_t done = 0;
+  if (int error = slot.file.Read(slot.read_ahead, done)) throw Failure(TransferCode(error));
+  return std::span(slot.read_ahead).first(done);
 }
 
 void FileChannels::Write(int channel, std::span<const uint8_t> data) {
@@ -126,8 +110,6 @@ void FileChannels::Write(int channel, std::span<const uint8_t> data) {
 
 void FileChannels::Close(int channel) {
   Channel& slot = At(channel);
-  slot.buffer.clear();
-  slot.position = 0;
   if (int error = slot.file.Close()) throw Failure(TransferCode(error));
 }
 

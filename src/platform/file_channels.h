@@ -21,6 +21,7 @@ int16_t TransferCode(int dos_error);
 class FileChannels {
  public:
   static constexpr int kCount = 6;
+  static constexpr size_t kReadAhead = 64 * 1024;
 
   // Read only, others may read but not write: 53 missing (and any other failure), 76 no such
   // folder, 67 too many files, 70 locked, 75 access refused.
@@ -34,8 +35,9 @@ class FileChannels {
 
   // One read request at the current position; returns how many bytes arrived.
   size_t Read(int channel, std::span<uint8_t> buffer);
-  // The next byte of a file read as a sequence, or -1 at its physical end.
-  int ReadByte(int channel);
+  // The next bytes of a file read as a sequence, fetched in one request of up to kReadAhead
+  // bytes; empty at its physical end. They stay valid until the channel is used again.
+  std::span<const uint8_t> ReadAhead(int channel);
   // Writes all of `data` or fails (61 disk full, 57 device fault, 75 refused).
   void Write(int channel, std::span<const uint8_t> data);
 
@@ -47,8 +49,7 @@ class FileChannels {
  private:
   struct Channel {
     dos::File file;
-    std::vector<uint8_t> buffer;  // read-ahead of ReadByte
-    size_t position = 0;
+    std::vector<uint8_t> read_ahead;  // kept from one file to the next
   };
   Channel& At(int channel);
   // The channel, failing with 54 when it holds no file.

@@ -72,17 +72,16 @@ TEST_F(FileChannelsTest, RecordOpenCreatesAMissingFileAndReadsAReadOnlyOne) {
 }
 
 TEST_F(FileChannelsTest, BytesReadAsASequenceEndAtThePhysicalEnd) {
-  std::vector<uint8_t> bytes(1000);
+  std::vector<uint8_t> bytes(FileChannels::kReadAhead + 1000);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
   WriteBytes(folder / "seq", bytes);
   channels.OpenForInput(6, folder / "SEQ");
   std::vector<uint8_t> got;
-  for (int i = 0; i < 600; ++i) got.push_back(static_cast<uint8_t>(channels.ReadByte(6)));
-  std::vector<uint8_t> rest(500);
-  rest.resize(channels.Read(6, rest));
-  got.insert(got.end(), rest.begin(), rest.end());
+  for (std::span<const uint8_t> chunk; !(chunk = channels.ReadAhead(6)).empty();) {
+    got.insert(got.end(), chunk.begin(), chunk.end());
+  }
   EXPECT_EQ(got, bytes);
-  EXPECT_EQ(channels.ReadByte(6), -1);
+  EXPECT_TRUE(channels.ReadAhead(6).empty());
 }
 
 TEST_F(FileChannelsTest, OutputReplacesTheFileOnlyWhenCommittedAndWriteFailuresHaveCodes) {

@@ -60,6 +60,15 @@ TEST(FolderSettingsTest, ReadsValuesByTheSettingsFileRules) {
       {"tabs and line feeds at the start", "\t \n\tx\t \r\n\ty\r\nz", {"x\t", "y", "z"}, 0},
       {"only spaces left", "a\r\n   ", {"a"}, 62},
       {"empty file", "", {}, 62},
+      // A value may take 4096 bytes of the file, what it drops counted; one that never ends
+      // is given up as no folder name.
+      {"longest value",
+       std::string(4095, 'a') + "\0\r\nb\r\nc"s,
+       {std::string(4095, 'a'), "b", "c"},
+       0},
+      {"value too long", "a\r\n" + std::string(4097, 'b'), {"a"}, 64},
+      {"quoted value too long", "\"" + std::string(4097, 'b') + "\"", {}, 64},
+      {"zero bytes without end", std::string(1 << 20, '\0'), {}, 64},
   };
   for (const InfCase& c : cases) {
     TextsRead read = ReadValues(c.text);

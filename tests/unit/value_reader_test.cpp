@@ -80,6 +80,11 @@ TEST(ValueReaderTest, ReadsNumbersByTheSequentialInputRules) {
        2,
        {1, 3},
        0},
+      // An item may run to 255 bytes, what it drops counted; one that never ends is given up.
+      {"longest item", std::string(200, '0') + std::string(54, '\n') + "7 8", 2, {7, 8}, 0},
+      {"item too long", "1 " + std::string(255, '0') + "1", 2, {1}, 6},
+      {"zero bytes without end", std::string(1 << 20, '\0'), 1, {}, 6},
+      {"blanks are no item", std::string(1 << 20, ' ') + "5", 1, {5}, 0},
   };
   for (const NumberCase& c : cases) {
     NumbersRead read = ReadNumbers(c.text, c.count);
@@ -91,8 +96,12 @@ TEST(ValueReaderTest, ReadsNumbersByTheSequentialInputRules) {
 TEST(ValueReaderTest, NeverAsksPastTheEndOfFileByte) {
   const std::string text = "7\x1A";
   size_t asked = 0;
-  ValueReader reader(
-      [&] { return asked < text.size() ? static_cast<uint8_t>(text[asked++]) : -1; });
+  // A byte a chunk, so that the chunks asked for tell how far the reader went.
+  ValueReader reader([&] {
+    return asked < text.size()
+               ? std::span(reinterpret_cast<const uint8_t*>(text.data()) + asked++, 1)
+               : std::span<const uint8_t>();
+  });
   EXPECT_EQ(reader.ReadNumber(), 7);
   EXPECT_THROW(reader.ReadNumber(), Failure);
   EXPECT_EQ(asked, text.size());
