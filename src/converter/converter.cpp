@@ -94,11 +94,11 @@ std::string DerivedName(std::string_view parameter, std::string_view ending) {
 // The name as the system is given it.
 std::string SystemName(std::string_view name) { return std::string(name.substr(0, kLongestName)); }
 
-// Creates an output file, but never over the source: a name that already ends in the output's
-// letters, or one cut short before them, would otherwise empty the picture being converted.
-void CreateOutput(dos::File& file, const std::string& name, const std::string& source, Step step) {
-  if (dos::SameName(name, source)) throw Stop{step, dos::kAccessDenied};
-  Check(file.Create(name), step);
+// Refuses an output that is the source under another name (in another case, cut short before
+// the overwritten letters, or through a symbolic or hard link), which would otherwise empty the
+// picture being converted.
+void RefuseSource(const dos::File& source_file, const std::string& name, Step step) {
+  if (source_file.SameFileAs(name)) throw Stop{step, dos::kAccessDenied};
 }
 
 void ReadFull(dos::File& file, std::span<uint8_t> buffer, Step step) {
@@ -138,8 +138,11 @@ void Convert(std::string_view parameter) {
   dos::File screen_file;
   // The source is never written, but one that may not be written is refused.
   Check(source_file.Open(source, dos::Access::kReadWrite), Step::kOpenSource);
-  CreateOutput(palette_file, palette_name, source, Step::kCreatePalette);
-  CreateOutput(screen_file, screen_name, source, Step::kCreateScreenImage);
+  // Both outputs are checked before either is created.
+  RefuseSource(source_file, palette_name, Step::kCreatePalette);
+  RefuseSource(source_file, screen_name, Step::kCreateScreenImage);
+  Check(palette_file.Create(palette_name), Step::kCreatePalette);
+  Check(screen_file.Create(screen_name), Step::kCreateScreenImage);
   Check(source_file.Seek(kSciPaletteOffset), Step::kSeekSource);
   ReadFull(source_file, transfer.first(kPaletteBytes), Step::kReadPalette);
   WriteFull(palette_file, transfer.first(kPaletteBytes), Step::kWritePalette);

@@ -77,6 +77,18 @@ int WriteRefusal(const std::string& host_path) {
   return Refusal(st, true);
 }
 
+// Neither a plain file nor a folder: a device, a named pipe or a socket.
+bool IsDevice(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+// What the name `host_path` is, seen as a symbolic link.
+enum class Link { kNone, kToDevice, kOther };
+Link LinkAt(const std::string& host_path) {
+  struct stat st;
+  if (lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Link::kNone;
+  if (stat(host_path.c_str(), &st) == 0 && IsDevice(st)) return Link::kToDevice;
+  return Link::kOther;
+}
+
 mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -237,12 +249,19 @@ int File::Open(std::string_view path, Access access) {
   Close();
   std::string host_path = ResolvePath(path);
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
-  struct stat st;
-  if (stat(host_path.c_str(), &st) != 0) return ErrorOf(errno, host_path);
-  if (int error = Refusal(st, access != Access::kRead)) return error;
   int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
-  int fd = open(host_path.c_str(), flags | O_CLOEXEC);
+  // Without waiting, so that a named pipe cannot hold the open up; then only a plain file is
+  // taken, as a device or a pipe may never end.
+  int fd = open(host_path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ErrorOf(errno, host_path);
+  struct stat st;
+  int error = fstat(fd, &st) != 0   ? ErrorOf(errno, host_path)
+              : S_ISREG(st.st_mode) ? Refusal(st, access != Access::kRead)
+                                    : kAccessDenied;
+  if (error != kOk) {
+    close(fd);
+    return error;
+  }
   fd_ = fd;
   host_path_ = host_path;
   return kOk;
@@ -254,7 +273,12 @@ int File::Create(std::string_view path) {
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
   if (int error = WriteRefusal(host_path)) return error;
   FolderChange change(host_path);
-  int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A symbolic link gives way to the new file, so that nothing outside its folder is written;
+  // only a device it leads to is written through it.
+  Link link = LinkAt(host_path);
+  if (link == Link::kOther && unlink(host_path.c_str()) != 0) return ErrorOf(errno, host_path);
+  int follow = link == Link::kToDevice ? 0 : O_NOFOLLOW;
+  int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | follow, 0666);
   if (fd < 0) return ErrorOf(errno, host_path);
   change.Added(host_path);
   fd_ = fd;
@@ -269,17 +293,13 @@ int File::CreateReplacement(std::string_view path) {
   bool exists = stat(target.c_str(), &st) == 0;
   int stat_errno = exists ? 0 : errno;
   // Only a plain file can be replaced by renaming; a device is written in place.
-  if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Create(path);
+  if (exists && IsDevice(st)) return Create(path);
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, target);
   if (!exists && stat_errno != ENOENT) return ErrorOf(stat_errno, target);
   if (exists) {
     if (int error = Refusal(st, true)) return error;
-    char* real = realpath(target.c_str(), nullptr);
-    if (real != nullptr) {
-      target = real;
-      std::free(real);
-    }
   }
+  // The name itself is replaced, a symbolic link included, never the file a link leads to.
   std::string temporary = JoinPath(ParentOf(target), ".~sprcut-XXXXXX");
   FolderChange change(temporary);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -364,6 +384,13 @@ int File::Close() {
     replacement_of_.clear();
   }
   return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : kOk;
+}
+
+bool File::SameFileAs(std::string_view path) const {
+  struct stat mine;
+  struct stat other;
+  return fd_ >= 0 && fstat(fd_, &mine) == 0 && stat(ResolvePath(path).c_str(), &other) == 0 &&
+         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
 }  // namespace dos

@@ -65,15 +65,20 @@ class File {
   File& operator=(File&& other) noexcept;
   ~File();
 
-  // Opens an existing file.
+  // Opens an existing plain file; anything else (a folder, a device, a named pipe) is refused
+  // with kAccessDenied, without waiting for a pipe's other end.
   int Open(std::string_view path, Access access);
-  // Creates a file of length 0, replacing a file of that name in any letter case.
+  // Creates a file of length 0, replacing a file of that name in any letter case. A symbolic link
+  // of that name is replaced by the new file, except that a device it leads to is written.
   int Create(std::string_view path);
   // Creates a file beside `path` that Commit() later puts in its place, so that a write which
-  // fails half-way leaves the old file as it was.
+  // fails half-way leaves the old file as it was; a device is written in place instead. The
+  // name itself is replaced, never the file a link of that name leads to.
   int CreateReplacement(std::string_view path);
   // Puts a file from CreateReplacement in place of its target, then closes it.
   int Commit();
+  // Whether `path` leads to this open file (the same device and inode), by any name or link.
+  bool SameFileAs(std::string_view path) const;
 
   // One request each; `done` is what was transferred (fewer than asked at the end of the file,
   // or when the disk is full).

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ class PixraTest : public ::testing::Test {
       int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(121);
       if (!fault.empty()) setenv("SPRCUT_DOS_FAULT", fault.c_str(), 1);
+      alarm(30);  // a converter that hangs is ended, and fails its test
       std::vector<char*> argv = {const_cast<char*>(PIXRA_PATH)};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
@@ -192,14 +194,51 @@ TEST_F(PixraTest, AnOutputNameThatIsTheSourceNeverEmptiesIt) {
   std::string cut_name(79, 'S');
   WriteBytes(folder / cut_name, picture);
   WriteBytes(folder / "PIC.PAL", picture);
-  for (const std::string& parameter : {cut_name + "LONGER.SCI", std::string("pic.pal")}) {
+  // The same file under other names: neither output is created.
+  WriteBytes(folder / "SOFT.SCI", picture);
+  fs::create_symlink("SOFT.SCI", folder / "SOFT.DAT");
+  WriteBytes(folder / "HARD.SCI", picture);
+  fs::create_hard_link(folder / "HARD.SCI", folder / "hard.pal");
+  const std::set<std::string> names = Names();
+  for (const std::string& parameter : {cut_name + "LONGER.SCI", std::string("pic.pal"),
+                                       std::string("SOFT.SCI"), std::string("HARD.SCI")}) {
     Outcome run = Pixra({parameter});
     EXPECT_EQ(run.exit_code, 5) << parameter;
     EXPECT_EQ(run.output.substr(0, 18), "Runtime error 005 ");
   }
-  EXPECT_EQ(Contents(cut_name), picture);
-  EXPECT_EQ(Contents("PIC.PAL"), picture);
-  EXPECT_EQ(Names(), (std::set<std::string>{cut_name, "PIC.PAL"}));
+  for (const std::string& name : {cut_name, std::string("PIC.PAL"), std::string("HARD.SCI")}) {
+    EXPECT_EQ(Contents(name), picture) << name;
+  }
+  EXPECT_EQ(Names(), names);
+}
+
+// An output name that is a link is replaced by the new file; what the link leads to, outside
+// the folder or nowhere, stays as it was.
+TEST_F(PixraTest, AnOutputThatIsALinkIsReplacedNotFollowed) {
+  std::vector<uint8_t> picture = Picture(64778);
+  WriteBytes(folder / "SUN.SCI", picture);
+  WriteBytes(scratch / "settings", {1, 2, 3});
+  fs::create_symlink(scratch / "settings", folder / "SUN.PAL");
+  fs::create_symlink(scratch / "nowhere", folder / "SUN.DAT");
+  EXPECT_EQ(Pixra({"SUN.SCI"}).exit_code, 0);
+  EXPECT_EQ(ReadBytes(scratch / "settings"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(fs::exists(scratch / "nowhere"));
+  EXPECT_FALSE(fs::is_symlink(folder / "SUN.PAL"));
+  EXPECT_FALSE(fs::is_symlink(folder / "SUN.DAT"));
+  EXPECT_EQ(Contents("SUN.PAL"), PaletteOf(picture));
+  EXPECT_EQ(Contents("SUN.DAT"), ScreenImageOf(picture));
+}
+
+// A named pipe or a device never ends, or never starts: it is refused at once as no file.
+TEST_F(PixraTest, ASourceThatIsNoPlainFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo((folder / "PIPE.SCI").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", folder / "ZERO.SCI");
+  for (const std::string parameter : {"PIPE.SCI", "ZERO.SCI"}) {
+    Outcome run = Pixra({parameter});
+    EXPECT_EQ(run.exit_code, 5) << parameter;
+    EXPECT_EQ(run.output.substr(0, 18), "Runtime error 005 ");
+  }
+  EXPECT_EQ(Names(), (std::set<std::string>{"PIPE.SCI", "ZERO.SCI"}));
 }
 
 // What a failure leaves of outputs from an earlier run, for each step that can fail.

@@ -3,8 +3,10 @@
 // let the cutter go on as it should (start-up: the fatal report; menu: a restart; workspace: the
 // message and the loop going on).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -320,6 +322,98 @@ TEST(FileFaults, AFaultWhileTheRecoveryClosesTheSaveEndsWithTheFatalReport) {
   EXPECT_EQ(session.Run(), 255);
   EXPECT_TRUE(errors.Holds("Device I/O Error in error recovery")) << errors.text();
   EXPECT_EQ(FilesUnder(session.install.path()), before);
+}
+
+// Files that are no plain files or never end, in the roles the cutter reads files in: each is
+// refused or given up at once, and the cutter goes on as after any other fault there.
+enum class Special { kPipe, kEndlessDevice, kEndlessFile };
+
+void MakeSpecial(const fs::path& path, Special kind) {
+  fs::remove(path);
+  switch (kind) {
+    case Special::kPipe:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Special::kEndlessDevice:
+      fs::create_symlink("/dev/zero", path);
+      break;
+    case Special::kEndlessFile:
+      // 64 GiB of zeros that take no room on the disk.
+      std::ofstream(path).put('\0');
+      fs::resize_file(path, uint64_t{1} << 36);
+      break;
+  }
+}
+
+TEST(FileFaults, SpecialResourceFilesEndWithTheFatalReport) {
+  struct Case {
+    const char* name;
+    Special kind;
+    const char* report;
+  } cases[] = {
+      {"ruta.inf", Special::kPipe, "No RESUME in start-up"},
+      {"ruta.inf", Special::kEndlessDevice, "No RESUME in start-up"},
+      {"ruta.inf", Special::kEndlessFile, "No RESUME in start-up"},
+      {"DATA/icono.dat", Special::kPipe, "No RESUME in start-up"},
+      {"DATA/icono.dat", Special::kEndlessDevice, "No RESUME in start-up"},
+      {"DATA/icono.dat", Special::kEndlessFile, "No RESUME in start-up"},
+      {"DATA/princi.pal", Special::kPipe, "Path/File access error in DATA/PRINCI.PAL"},
+      {"DATA/princi.pal", Special::kEndlessDevice, "Path/File access error in DATA/PRINCI.PAL"},
+      {"DATA/pixr.dat", Special::kPipe, "Path/File access error in DATA/PIXR.DAT"},
+      {"DATA/pixr.dat", Special::kEndlessDevice, "Path/File access error in DATA/PIXR.DAT"},
+      {"DATA/pixr.dat", Special::kEndlessFile, "Bad file mode in DATA/PIXR.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.kind)));
+    Session session;
+    MakeSpecial(session.install / c.name, c.kind);
+    session.host.Keys({kEnterKey});  // for "Hit any key to return to system"
+    CapturedErrors errors;
+    EXPECT_EQ(session.Run(), 255);
+    EXPECT_TRUE(errors.Holds(c.report)) << errors.text();
+  }
+}
+
+TEST(FileFaults, SpecialPictureFilesRestartTheMenu) {
+  struct Case {
+    const char* name;
+    Special kind;
+  } cases[] = {
+      {"PICS/nave.sci", Special::kPipe},          {"PICS/nave.sci", Special::kEndlessDevice},
+      {"PICS/bosque.pal", Special::kPipe},        {"PICS/bosque.pal", Special::kEndlessDevice},
+      {"PICS/bosque.dat", Special::kPipe},        {"PICS/bosque.dat", Special::kEndlessDevice},
+      {"PICS/bosque.dat", Special::kEndlessFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.kind)));
+    Session session;
+    MakeSpecial(session.install / c.name, c.kind);
+    const bool ship = std::string_view(c.name).ends_with(".sci");
+    ship ? session.OpenShip(nullptr) : session.OpenForest();
+    bool restarted = false;
+    session.host.At([&] { restarted = session.ShowsMenuStart(); });
+    session.host.Keys({kEscapeKey});
+    EXPECT_EQ(session.Run(), 0);
+    EXPECT_TRUE(restarted);
+  }
+}
+
+TEST(FileFaults, SpecialSpriteFilesShowTheMessageAndTheLoopGoesOn) {
+  for (Special kind : {Special::kPipe, Special::kEndlessDevice, Special::kEndlessFile}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Session session;
+    MakeSpecial(session.install / "SPRITES/ODD.SPR", kind);
+    session.OpenForest();
+    session.host.Keys({{'L', 0}});
+    session.host.Type("odd.spr");
+    session.host.Keys({kEnterKey});
+    bool message_shown = false;
+    session.host.Push([&] { message_shown = ShowsText(session.m, 21, 15, 15, "Error"); },
+                      {kRightKey});
+    session.Leave();
+    EXPECT_EQ(session.Run(), 0);
+    EXPECT_TRUE(message_shown);
+  }
 }
 
 }  // namespace

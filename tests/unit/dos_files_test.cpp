@@ -1,10 +1,14 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "temp_folder.h"
 
@@ -18,6 +22,8 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+namespace fs = std::filesystem;
 
 class DosFilesTest : public ::testing::Test {
  protected:
@@ -171,6 +177,83 @@ TEST_F(DosFilesTest, InjectedFaultsHitTheNthOperationOnce) {
   for (const char* bad : {"write", "write:0:EIO", "write:1:EWHAT", "seek:1:EIO", "write:x:EIO"}) {
     EXPECT_FALSE(dos::InjectFaultFromText(bad)) << bad;
   }
+}
+
+TEST_F(DosFilesTest, OnlyPlainFilesAreOpenedAndAPipeNeverHoldsTheOpenUp) {
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", folder / "zero");
+  struct Case {
+    std::string path;
+    dos::Access access;
+    int expected;
+  } cases[] = {
+      {folder / "pipe", dos::Access::kRead, dos::kAccessDenied},
+      {folder / "pipe", dos::Access::kReadWrite, dos::kAccessDenied},
+      // With nobody reading, a pipe cannot be opened to write: the device is not ready.
+      {folder / "pipe", dos::Access::kWrite, dos::kDriveNotReady},
+      {folder / "zero", dos::Access::kRead, dos::kAccessDenied},
+      {folder / "ZERO", dos::Access::kReadWrite, dos::kAccessDenied},
+      {"/dev/null", dos::Access::kRead, dos::kAccessDenied},
+  };
+  alarm(10);  // a pipe that held the open up would hang the test
+  for (const Case& c : cases) {
+    dos::File file;
+    EXPECT_EQ(file.Open(c.path, c.access), c.expected) << c.path;
+    EXPECT_FALSE(file.is_open()) << c.path;
+  }
+  alarm(0);
+}
+
+// A link in the folder gives way to the new file, whichever way the file is written, and
+// nothing it leads to changes; only a device is written through a link.
+TEST_F(DosFilesTest, WritingANameThatIsALinkReplacesTheLink) {
+  fs::create_directory(folder / "sprites");
+  const std::vector<uint8_t> settings = {'D', 'A', 'T', 'A'};
+  WriteBytes(folder / "ruta.inf", settings);
+  const uint8_t data[] = {7, 7};
+  auto create = [&](const std::string& path) {
+    dos::File file;
+    size_t done = 0;
+    return file.Create(path) == dos::kOk && file.Write(data, done) == dos::kOk &&
+           file.Close() == dos::kOk;
+  };
+  auto replace = [&](const std::string& path) {
+    dos::File file;
+    size_t done = 0;
+    return file.CreateReplacement(path) == dos::kOk && file.Write(data, done) == dos::kOk &&
+           file.Commit() == dos::kOk;
+  };
+  using Write = std::function<bool(const std::string&)>;
+  for (const Write& write : {Write(create), Write(replace)}) {
+    fs::create_symlink("../ruta.inf", folder / "sprites/R.SPR");
+    fs::create_symlink("../nowhere", folder / "sprites/Gone.Spr");
+    fs::create_symlink("/dev/null", folder / "sprites/null.spr");
+    for (const char* name : {"sprites/r.spr", "sprites/GONE.SPR"}) {
+      EXPECT_TRUE(write(folder / name)) << name;
+    }
+    EXPECT_TRUE(write(folder / "sprites/NULL.SPR"));
+    EXPECT_EQ(ReadBytes(folder / "ruta.inf"), settings);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "nowhere")));
+    for (const char* name : {"sprites/R.SPR", "sprites/Gone.Spr"}) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
+      EXPECT_EQ(ReadBytes(folder / name), std::vector<uint8_t>(std::begin(data), std::end(data)));
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "sprites/null.spr"));
+    EXPECT_EQ(Entries(folder / "sprites"),
+              (std::vector<std::string>{"Gone.Spr", "R.SPR", "null.spr"}));
+    for (const auto& entry : fs::directory_iterator(folder / "sprites")) fs::remove(entry);
+  }
+}
+
+TEST_F(DosFilesTest, AFileKnowsItsOtherNames) {
+  WriteBytes(folder / "Pic.Sci", {1});
+  WriteBytes(folder / "other", {1});
+  fs::create_symlink("Pic.Sci", folder / "soft");
+  fs::create_hard_link(folder / "Pic.Sci", folder / "hard");
+  dos::File file;
+  ASSERT_EQ(file.Open(folder / "PIC.SCI", dos::Access::kRead), dos::kOk);
+  for (const char* name : {"pic.sci", "soft", "HARD"}) EXPECT_TRUE(file.SameFileAs(folder / name));
+  for (const char* name : {"other", "missing"}) EXPECT_FALSE(file.SameFileAs(folder / name));
 }
 
 }  // namespace
