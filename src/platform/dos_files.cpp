@@ -1,15 +1,20 @@
 #include "platform/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/folder_index.h"
@@ -109,6 +114,87 @@ int RenameOwnFile(const std::string& from, const std::string& to) {
   change.Removed(from);
   change.Added(to);
   return 0;
+}
+
+// A replacement is written to a temporary named after the process, so that a later run can
+// tell the temporaries of a run that was killed from those of one still writing.
+constexpr std::string_view kTemporaryPrefix = ".~sprcut-";
+
+std::string TemporaryPattern(const std::string& folder) {
+  return JoinPath(folder, std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-XXXXXX");
+}
+
+// Removes from `folder` the temporaries whose process no longer exists, once a run for each
+// folder (a folder may be large, and no later temporary of a dead run can appear in it).
+void RemoveStaleTemporaries(const std::string& folder) {
+  static std::set<std::string> swept;
+  if (!swept.insert(folder).second) return;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(kTemporaryPrefix)) continue;
+    std::string_view rest = name.substr(kTemporaryPrefix.size());
+    pid_t pid = 0;
+    auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (failure != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') {
+      continue;
+    }
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::string path = JoinPath(folder, std::string(name));
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) RemoveOwnFile(path);
+  }
+  closedir(dir);
+}
+
+// The temporary being written, which a signal that ends the program removes first. The programs
+// write one replacement at a time.
+std::array<char, PATH_MAX> guarded_temporary;
+volatile sig_atomic_t temporary_guarded = 0;
+constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+std::array<std::optional<struct sigaction>, kEndingSignals.size()> actions_before_guard;
+
+void RemoveTemporaryAndEnd(int signal_number) {
+  if (temporary_guarded) unlink(guarded_temporary.data());
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);  // delivered as the handler returns: the program ends as it would have
+}
+
+// Until ReleaseTemporary, an interrupt, termination or hang-up that would end the program
+// removes `temporary` before it does. A signal that something else handles or ignores is left
+// to it: that program goes on and finishes or abandons the write itself.
+void GuardTemporary(const std::string& temporary) {
+  if (temporary.size() >= guarded_temporary.size()) return;
+  std::memcpy(guarded_temporary.data(), temporary.c_str(), temporary.size() + 1);
+  temporary_guarded = 1;
+  struct sigaction guard {};
+  guard.sa_handler = RemoveTemporaryAndEnd;
+  sigemptyset(&guard.sa_mask);
+  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+    struct sigaction current {};
+    if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+    if (sigaction(kEndingSignals[i], &guard, nullptr) == 0) actions_before_guard[i] = current;
+  }
+}
+
+void ReleaseTemporary() {
+  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (actions_before_guard[i]) sigaction(kEndingSignals[i], &*actions_before_guard[i], nullptr);
+    actions_before_guard[i].reset();
+  }
+  temporary_guarded = 0;
+}
+
+// Makes a rename in `folder` last through a power cut: 0, or the host errno of a flush the disk
+// refused. A folder that cannot be opened, or a file system without such a flush, is passed over.
+int SyncFolder(const std::string& folder) {
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int sync_errno = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return sync_errno;
 }
 
 std::array<std::optional<Fault>, 4> pending_faults;
@@ -300,15 +386,19 @@ int File::CreateReplacement(std::string_view path) {
     if (int error = Refusal(st, true)) return error;
   }
   // The name itself is replaced, a symbolic link included, never the file a link leads to.
-  std::string temporary = JoinPath(ParentOf(target), ".~sprcut-XXXXXX");
+  std::string folder = ParentOf(target);
+  RemoveStaleTemporaries(folder);
+  std::string temporary = TemporaryPattern(folder);
   FolderChange change(temporary);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return ErrorOf(errno, target);
   change.Added(temporary);
+  GuardTemporary(temporary);
   if (fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0) {
     int error = ErrorOf(errno, target);
     close(fd);
     RemoveOwnFile(temporary);
+    ReleaseTemporary();
     return error;
   }
   fd_ = fd;
@@ -320,18 +410,26 @@ int File::CreateReplacement(std::string_view path) {
 int File::Commit() {
   if (fd_ < 0) return kInvalidHandle;
   if (replacement_of_.empty()) return Close();
+  // The data reach the disk before the name leads to them, and the name before the save is
+  // done, so that a power cut leaves the old file or the new one.
+  int sync_errno = fsync(fd_) == 0 ? 0 : errno;
   int closing_errno = CloseDescriptor(fd_);
   std::string temporary = std::exchange(host_path_, "");
   std::string target = std::exchange(replacement_of_, "");
   int error = kOk;
-  if (closing_errno != 0) {
-    error = ErrorOf(closing_errno, target);
+  if (sync_errno != 0 || closing_errno != 0) {
+    error = ErrorOf(sync_errno != 0 ? sync_errno : closing_errno, target);
   } else if (int refused = WriteRefusal(target)) {
     error = refused;
   } else if (int renaming_errno = RenameOwnFile(temporary, target)) {
     error = ErrorOf(renaming_errno, target);
+  } else {
+    ReleaseTemporary();
+    int folder_errno = SyncFolder(ParentOf(target));
+    return folder_errno != 0 ? ErrorOf(folder_errno, target) : kOk;
   }
-  if (error != kOk) RemoveOwnFile(temporary);
+  RemoveOwnFile(temporary);
+  ReleaseTemporary();
   return error;
 }
 
@@ -381,6 +479,7 @@ int File::Close() {
   if (!replacement_of_.empty()) {
     // An abandoned replacement leaves the target as it was.
     RemoveOwnFile(host_path);
+    ReleaseTemporary();
     replacement_of_.clear();
   }
   return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : kOk;

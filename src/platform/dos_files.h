@@ -73,9 +73,13 @@ class File {
   int Create(std::string_view path);
   // Creates a file beside `path` that Commit() later puts in its place, so that a write which
   // fails half-way leaves the old file as it was; a device is written in place instead. The
-  // name itself is replaced, never the file a link of that name leads to.
+  // name itself is replaced, never the file a link of that name leads to. The temporary carries
+  // the process id: until Commit or Close, a SIGINT, SIGTERM or SIGHUP that would end the program
+  // removes it first, and the first replacement in a folder removes those of runs that are gone.
   int CreateReplacement(std::string_view path);
-  // Puts a file from CreateReplacement in place of its target, then closes it.
+  // Puts a file from CreateReplacement in place of its target, then closes it. The data and then
+  // the folder are flushed to the disk, so that the new file outlasts a power cut once it is in
+  // place.
   int Commit();
   // Whether `path` leads to this open file (the same device and inode), by any name or link.
   bool SameFileAs(std::string_view path) const;

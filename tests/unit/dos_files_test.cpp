@@ -1,11 +1,14 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +27,14 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
 }
 
 namespace fs = std::filesystem;
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
 
 class DosFilesTest : public ::testing::Test {
  protected:
@@ -254,6 +265,76 @@ TEST_F(DosFilesTest, AFileKnowsItsOtherNames) {
   ASSERT_EQ(file.Open(folder / "PIC.SCI", dos::Access::kRead), dos::kOk);
   for (const char* name : {"pic.sci", "soft", "HARD"}) EXPECT_TRUE(file.SameFileAs(folder / name));
   for (const char* name : {"other", "missing"}) EXPECT_FALSE(file.SameFileAs(folder / name));
+}
+
+// Each ending signal that arrives while a replacement is written removes its temporary, and the
+// program ends by that signal as it would have; the old file stays. A signal the program
+// handles itself is left to it, and the save then goes on.
+TEST_F(DosFilesTest, AnEndingSignalDuringASaveRemovesItsTemporary) {
+  const std::vector<uint8_t> old_bytes = {1, 2};
+  const uint8_t data[] = {7, 7, 7};
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    WriteBytes(folder / "KEEP.SPR", old_bytes);
+    pid_t child = fork();
+    if (child == 0) {
+      // A save before leaves the signal as it found it.
+      dos::File first;
+      size_t done = 0;
+      if (first.CreateReplacement(folder / "KEEP.SPR") != dos::kOk ||
+          first.Write(old_bytes, done) != dos::kOk || first.Commit() != dos::kOk) {
+        _exit(1);
+      }
+      struct sigaction action {};
+      sigaction(signal_number, nullptr, &action);
+      if (action.sa_handler != SIG_DFL) _exit(2);
+      dos::File file;
+      if (file.CreateReplacement(folder / "KEEP.SPR") != dos::kOk) _exit(3);
+      if (file.Write(data, done) != dos::kOk) _exit(4);
+      raise(signal_number);
+      _exit(5);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal_number << ": status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"KEEP.SPR"});
+    EXPECT_EQ(ReadBytes(folder / "KEEP.SPR"), old_bytes);
+  }
+
+  pid_t child = fork();
+  if (child == 0) {
+    static volatile sig_atomic_t asked_to_end = 0;
+    signal(SIGTERM, [](int) { asked_to_end = 1; });
+    dos::File file;
+    size_t done = 0;
+    if (file.CreateReplacement(folder / "KEEP.SPR") != dos::kOk) _exit(3);
+    raise(SIGTERM);
+    if (file.Write(data, done) != dos::kOk || file.Commit() != dos::kOk) _exit(4);
+    _exit(asked_to_end ? 0 : 5);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(folder / "KEEP.SPR"), std::vector<uint8_t>(std::begin(data), std::end(data)));
+}
+
+// A temporary whose process is gone is a killed run's, and the next save into its folder
+// removes it; those of live processes, of other folders and of other programs stay.
+TEST_F(DosFilesTest, ASaveRemovesTheTemporariesOfRunsThatAreGone) {
+  fs::create_directory(folder / "other");
+  const std::string dead = ".~sprcut-" + std::to_string(EndedProcess()) + "-Ab12Cd";
+  const std::string live = ".~sprcut-" + std::to_string(getpid()) + "-Ab12Cd";
+  for (const std::string& name : {dead, live, std::string(".~sprcut-Ab12Cd"), std::string("x")}) {
+    WriteBytes(folder / name, {1});
+  }
+  WriteBytes(folder / ("other/" + dead), {1});
+  dos::File file;
+  ASSERT_EQ(file.CreateReplacement(folder / "NEW.SPR"), dos::kOk);
+  ASSERT_EQ(file.Commit(), dos::kOk);
+  std::vector<std::string> kept = {".~sprcut-Ab12Cd", live, "NEW.SPR", "other", "x"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Entries(folder.path()), kept);
+  EXPECT_TRUE(fs::exists(folder / ("other/" + dead)));
 }
 
 }  // namespace
