@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ namespace {
 constexpr int kKeysUsedUp = 4;
 constexpr size_t kMostProblems = 20;
 constexpr size_t kKeysInReport = 40;
+// The size of the file of zeros laid out among the sprites; it takes no room on the disk.
+constexpr off_t kHugeBytes = off_t{1} << 36;
 
 int64_t HeapInUse() {
 #ifdef SOAK_HEAP_FROM_SANITIZER
@@ -94,6 +97,9 @@ class KeyStream {
     planned_.pop_front();
     return keys;
   }
+
+  // How many names of special files the stream has typed.
+  int special_names() const { return special_names_; }
 
  private:
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
@@ -212,6 +218,10 @@ class KeyStream {
 
   std::string SpriteName() {
     if (Chance(0.8)) return OneOf(kGoodNames);
+    if (Chance(0.3)) {
+      ++special_names_;
+      return OneOf(kSpecialNames);
+    }
     return OneOf<std::string>({"", ".", "..", "SUB/A.SPR", "A B", "NOEXISTE.SPR"});
   }
 
@@ -256,8 +266,10 @@ class KeyStream {
 
   const std::vector<std::string> kGoodNames = {"A.SPR",        "NAVE.SPR", "CORTE1.SPR",
                                                "12345678.SPR", "B-2.SPR",  "X"};
+  const std::vector<std::string> kSpecialNames = {"LINK.SPR", "PIPE.SPR", "ZERO.SPR", "HUGE.SPR"};
   std::mt19937_64 random_;
   std::deque<std::vector<KeyPress>> planned_;
+  int special_names_ = 0;
 };
 
 // A file's identity and age, to notice a file written since the last look.
@@ -355,6 +367,7 @@ class Soak {
       auto machine = std::make_unique<Machine>(host);
       host.machine = machine.get();
       ++report_.runs;
+      PlantSpecialFiles();
       picture_.clear();
       known_place_.reset();
       dos::ClearFaults();  // one left from the last run would fail its start-up
@@ -365,6 +378,7 @@ class Soak {
       CheckFolders();
     }
     dos::ClearFaults();
+    report_.special_files_named = keys_.special_names();
     return report_;
   }
 
@@ -386,6 +400,27 @@ class Soak {
     Soak& soak_;
     int64_t now_us_ = 0;
   };
+
+  // Files in the sprite folder that are no sprite files, which the key stream names now and then:
+  // a link to the settings file (a save must replace the link, never the file), a named pipe and
+  // a link to an endless device (a load must be refused, not hang) and a file of zeros far
+  // larger than a sprite (a load must give up on its first value). A save replaces the link and
+  // the large file, so they are laid out again before each run.
+  void PlantSpecialFiles() {
+    const fs::path sprites = install_ / "SPRITES";
+    if (!fs::is_symlink(sprites / "LINK.SPR")) {
+      fs::remove(sprites / "LINK.SPR");
+      fs::create_symlink("../ruta.inf", sprites / "LINK.SPR");
+    }
+    if (!fs::exists(sprites / "PIPE.SPR")) mkfifo((sprites / "PIPE.SPR").c_str(), 0644);
+    if (!fs::is_symlink(sprites / "ZERO.SPR"))
+      fs::create_symlink("/dev/zero", sprites / "ZERO.SPR");
+    if (!fs::exists(sprites / "HUGE.SPR") ||
+        fs::file_size(sprites / "HUGE.SPR") < static_cast<uintmax_t>(kHugeBytes)) {
+      std::ofstream(sprites / "HUGE.SPR").put('\0');
+      fs::resize_file(sprites / "HUGE.SPR", kHugeBytes);
+    }
+  }
 
   // Checks the screen, then presses the next keys; whether any were pressed. `timed`: the program
   // waits with a time-out.
@@ -546,7 +581,11 @@ class Soak {
     for (const auto& entry : fs::directory_iterator(install_ / "SPRITES")) {
       const auto stamp = StampOf(entry.path());
       const std::string name = entry.path().filename().string();
-      if (!stamp || !entry.is_regular_file() || stamp->modified_ns <= checked_until_ns) continue;
+      // Only what the cutter wrote: no link, no pipe and not the large file laid out for it.
+      if (!stamp || !fs::is_regular_file(entry.symlink_status()) || stamp->size >= kHugeBytes ||
+          stamp->modified_ns <= checked_until_ns) {
+        continue;
+      }
       sprites_checked_until_ns_ = std::max(sprites_checked_until_ns_, stamp->modified_ns);
       ++report_.sprites_checked;
       if (auto problem = SpriteProblem(m, ReadBytes(entry.path()))) {

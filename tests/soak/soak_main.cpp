@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
   std::cout << "seed " << options.seed << ": " << report.keys << " keys, " << report.idle_moments
             << " idle moments, " << report.runs << " runs (" << report.workspace_runs
             << " in the workspace), " << report.sprites_checked << " sprite files checked, "
-            << report.faults_injected << " faults, " << report.failures_shown
-            << " failures shown, heap " << report.early_heap_bytes << " bytes early and "
-            << report.peak_heap_bytes << " at most later\n";
+            << report.faults_injected << " faults, " << report.special_files_named
+            << " special files named, " << report.failures_shown << " failures shown, heap "
+            << report.early_heap_bytes << " bytes early and " << report.peak_heap_bytes
+            << " at most later\n";
   for (const auto& problem : report.problems) std::cout << "problem: " << problem << "\n";
   return report.problems.empty() ? 0 : 1;
 }

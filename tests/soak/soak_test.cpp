@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cutter_run.h"
 #include "temp_folder.h"
 
@@ -16,31 +18,41 @@ TEST(Soak, ARandomKeyStreamBreaksNothing) {
   EXPECT_GT(report.workspace_runs, 5);
   EXPECT_GT(report.sprites_checked, 100);
   EXPECT_GT(report.faults_injected, 50);
+  EXPECT_GT(report.special_files_named, 20);
   // The heap after the first tenth of the keys is what the rest of the run needs.
   EXPECT_LT(report.peak_heap_bytes - report.early_heap_bytes, 256 * 1024)
       << report.early_heap_bytes << " bytes early, " << report.peak_heap_bytes << " at most later";
 }
 
 // The name field takes "." and "/": a save named "../RUTA.INF" must not replace the settings file
-// beside the folders (the next start would end with the fatal report).
+// beside the folders (the next start would end with the fatal report), and neither must a save
+// over a link in the sprite folder that leads to it.
 TEST(Soak, ASaveNameCannotLeaveTheSpriteFolder) {
-  Installation install;
-  const auto settings = ReadBytes(install / "ruta.inf");
-  StepHost host;
-  Machine m(host);
-  host.Attach(m);
-  host.Keys({kCommaKey});
-  host.Type("bosque.pal");
-  host.Keys({kEnterKey});
-  host.Type("bosque.dat");
-  host.Keys({kEnterKey});
-  host.Type("s../ruta.inf");
-  for (int i = 0; i < 5; ++i) host.Keys({kEnterKey});
-  host.Keys({kEscapeKey});
-  host.Type("s");
-  host.Keys({kEnterKey});
-  EXPECT_EQ(RunCutterIn(install.path(), m), 0);
-  EXPECT_EQ(ReadBytes(install / "ruta.inf"), settings);
+  for (const bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "a link" : "a name");
+    Installation install;
+    const auto settings = ReadBytes(install / "ruta.inf");
+    if (through_link) std::filesystem::create_symlink("../ruta.inf", install / "SPRITES/R.SPR");
+    StepHost host;
+    Machine m(host);
+    host.Attach(m);
+    host.Keys({kCommaKey});
+    host.Type("bosque.pal");
+    host.Keys({kEnterKey});
+    host.Type("bosque.dat");
+    host.Keys({kEnterKey});
+    host.Type(through_link ? "sr.spr" : "s../ruta.inf");
+    for (int i = 0; i < 5; ++i) host.Keys({kEnterKey});
+    host.Keys({kEscapeKey});
+    host.Type("s");
+    host.Keys({kEnterKey});
+    EXPECT_EQ(RunCutterIn(install.path(), m), 0);
+    EXPECT_EQ(ReadBytes(install / "ruta.inf"), settings);
+    if (through_link) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(
+          std::filesystem::symlink_status(install / "SPRITES/R.SPR")));
+    }
+  }
 }
 
 }  // namespace
