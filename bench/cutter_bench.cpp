@@ -2,6 +2,7 @@
 // idle cutter costs; sprite files of the whole preview are what S and L read and write.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ void BM_EditLinePass(benchmark::State& state) {
 }
 BENCHMARK(BM_EditLinePass);
 
+// A save replaces the file by a new one flushed to the disk; the same text written in place to a
+// device, with no replacement and no flush, is what the writing alone costs.
 void BM_WriteSpriteFile(benchmark::State& state) {
   WorkspaceRig rig;
   RunWorkspacePass(rig.w);  // puts the preview on the screen
@@ -87,7 +90,16 @@ void BM_WriteSpriteFile(benchmark::State& state) {
   const std::string path = folder / "NAVE.SPR";
   for (auto _ : state) WriteSpriteFile(rig.m, rig.s.channels, path, kPreview, 0, 0, 0, 0, 1595);
 }
-BENCHMARK(BM_WriteSpriteFile);
+BENCHMARK(BM_WriteSpriteFile)->UseRealTime();
+
+void BM_WriteSpriteFileInPlace(benchmark::State& state) {
+  WorkspaceRig rig;
+  RunWorkspacePass(rig.w);
+  for (auto _ : state) {
+    WriteSpriteFile(rig.m, rig.s.channels, "/dev/null", kPreview, 0, 0, 0, 0, 1595);
+  }
+}
+BENCHMARK(BM_WriteSpriteFileInPlace);
 
 void BM_ReadSpriteFile(benchmark::State& state) {
   WorkspaceRig rig;
@@ -99,6 +111,26 @@ void BM_ReadSpriteFile(benchmark::State& state) {
   for (auto _ : state) ReadSpriteFile(rig.s.channels, path, block);
 }
 BENCHMARK(BM_ReadSpriteFile);
+
+// A sprite file whose values lie 64 MiB of blanks apart: the reader's pace through a file of any
+// size, since only blanks between values are read without a bound.
+void BM_ReadThroughBlanks(benchmark::State& state) {
+  constexpr size_t kBlanks = size_t{64} << 20;
+  TempFolder folder;
+  const std::string path = folder / "BLANKS.SPR";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << " 1 ";
+    const std::string blanks(1 << 20, ' ');
+    for (size_t written = 0; written < kBlanks; written += blanks.size()) file << blanks;
+    file << " 7 ";
+  }
+  FileChannels channels;
+  std::vector<int16_t> block(1);
+  for (auto _ : state) ReadSpriteFile(channels, path, block);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBlanks));
+}
+BENCHMARK(BM_ReadThroughBlanks)->Unit(benchmark::kMillisecond);
 
 // Start-up reads "ruta.inf" and the icon, the menu loads its palette and first screen; the run
 // ends at the first empty poll, when the menu is on the screen.

@@ -98,8 +98,15 @@ row "PrintText of 13 characters" "$(duration "$(ns screen BM_PrintShortText)")" 
 row "PollKey, key waiting" "$(duration "$(ns screen BM_PollKeyWaiting)")" "" ""
 row "PollKey, empty" "$(duration "$(ns screen BM_PollKeyEmpty)")" "" ""
 row "CaptureBlock + PasteBlock of preview" "$(duration "$(ns screen BM_CaptureAndPastePreview)")" "" ""
-row "write a 1044-value sprite file" "$(duration "$(ns cutter BM_WriteSpriteFile)")" "" ""
+row "save a 1044-value sprite file, flushed" "$(duration "$(ns cutter BM_WriteSpriteFile/real_time)")" "" ""
+row "the same written in place to /dev/null" "$(duration "$(ns cutter BM_WriteSpriteFileInPlace)")" "" ""
 row "read a 1044-value sprite file" "$(duration "$(ns cutter BM_ReadSpriteFile)")" "" ""
+# The only reading without a bound is a run of blanks between values: 2 GB of them must be read
+# within a few seconds.
+blanks_gb_per_s=$(jq -r '.benchmarks[] | select(.name == "BM_ReadThroughBlanks") | .bytes_per_second / 1e9' \
+  "$folder/cutter.json")
+row "reading through blanks, GB a second" "$(printf '%.2f' "$blanks_gb_per_s")" ">= 0.5" \
+  "$(met "$blanks_gb_per_s >= 0.5")"
 row "start-up to menu, in process" "$(duration "$(ns cutter BM_StartUpToMenu)")" "" ""
 row "start-up to menu, whole program" "$(duration "$startup_ns")" "< 5000 us" \
   "$(met "$startup_ns < 5000000")"
