@@ -86,10 +86,13 @@ int WriteRefusal(const std::string& host_path) {
 bool IsDevice(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
 
 // What the name `host_path` is, seen as a symbolic link.
+// A name that is a symbolic link, or a plain file with other (hard) names.
 enum class Link { kNone, kToDevice, kOther };
 Link LinkAt(const std::string& host_path) {
   struct stat st;
-  if (lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Link::kNone;
+  if (lstat(host_path.c_str(), &st) != 0) return Link::kNone;
+  if (S_ISREG(st.st_mode)) return st.st_nlink > 1 ? Link::kOther : Link::kNone;
+  if (!S_ISLNK(st.st_mode)) return Link::kNone;
   if (stat(host_path.c_str(), &st) == 0 && IsDevice(st)) return Link::kToDevice;
   return Link::kOther;
 }
@@ -359,8 +362,8 @@ int File::Create(std::string_view path) {
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
   if (int error = WriteRefusal(host_path)) return error;
   FolderChange change(host_path);
-  // A symbolic link gives way to the new file, so that nothing outside its folder is written;
-  // only a device it leads to is written through it.
+  // A link gives way to the new file, so that nothing outside its folder is written; only a
+  // device a symbolic link leads to is written through it.
   Link link = LinkAt(host_path);
   if (link == Link::kOther && unlink(host_path.c_str()) != 0) return ErrorOf(errno, host_path);
   int follow = link == Link::kToDevice ? 0 : O_NOFOLLOW;

@@ -215,12 +215,13 @@ TEST_F(DosFilesTest, OnlyPlainFilesAreOpenedAndAPipeNeverHoldsTheOpenUp) {
   alarm(0);
 }
 
-// A link in the folder gives way to the new file, whichever way the file is written, and
-// nothing it leads to changes; only a device is written through a link.
+// A link in the folder, symbolic or hard, gives way to the new file, whichever way the file is
+// written, and nothing it leads to changes; only a device is written through a link.
 TEST_F(DosFilesTest, WritingANameThatIsALinkReplacesTheLink) {
   fs::create_directory(folder / "sprites");
   const std::vector<uint8_t> settings = {'D', 'A', 'T', 'A'};
   WriteBytes(folder / "ruta.inf", settings);
+  WriteBytes(folder / "shared.dat", settings);
   const uint8_t data[] = {7, 7};
   auto create = [&](const std::string& path) {
     dos::File file;
@@ -239,19 +240,21 @@ TEST_F(DosFilesTest, WritingANameThatIsALinkReplacesTheLink) {
     fs::create_symlink("../ruta.inf", folder / "sprites/R.SPR");
     fs::create_symlink("../nowhere", folder / "sprites/Gone.Spr");
     fs::create_symlink("/dev/null", folder / "sprites/null.spr");
-    for (const char* name : {"sprites/r.spr", "sprites/GONE.SPR"}) {
+    fs::create_hard_link(folder / "shared.dat", folder / "sprites/Hard.spr");
+    for (const char* name : {"sprites/r.spr", "sprites/GONE.SPR", "sprites/HARD.SPR"}) {
       EXPECT_TRUE(write(folder / name)) << name;
     }
     EXPECT_TRUE(write(folder / "sprites/NULL.SPR"));
     EXPECT_EQ(ReadBytes(folder / "ruta.inf"), settings);
+    EXPECT_EQ(ReadBytes(folder / "shared.dat"), settings);
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "nowhere")));
-    for (const char* name : {"sprites/R.SPR", "sprites/Gone.Spr"}) {
+    for (const char* name : {"sprites/R.SPR", "sprites/Gone.Spr", "sprites/Hard.spr"}) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
       EXPECT_EQ(ReadBytes(folder / name), std::vector<uint8_t>(std::begin(data), std::end(data)));
     }
     EXPECT_TRUE(fs::is_symlink(folder / "sprites/null.spr"));
     EXPECT_EQ(Entries(folder / "sprites"),
-              (std::vector<std::string>{"Gone.Spr", "R.SPR", "null.spr"}));
+              (std::vector<std::string>{"Gone.Spr", "Hard.spr", "R.SPR", "null.spr"}));
     for (const auto& entry : fs::directory_iterator(folder / "sprites")) fs::remove(entry);
   }
 }
