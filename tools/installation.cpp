@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "formats/panel_colours.h"
 #include "formats/sprite_file.h"
 #include "painter.h"
 #include "picture.h"
@@ -33,11 +34,20 @@ void WriteFile(const fs::path& path, const std::string& text) {
   WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-Picture Draw(const std::vector<std::string_view>& assets) {
-  Picture picture;
+Picture Draw(const std::vector<std::string_view>& assets, Picture picture = {}) {
   Painter painter(picture);
   for (const auto name : assets) painter.Run(AssetText(name), name);
   return picture;
+}
+
+// A sample picture to cut: the panel's standard colours, the colours of its icon, then the art.
+Picture DrawSample(std::string_view art) {
+  Picture picture;
+  for (int i = 0; i < panel_colour::kCount; ++i) {
+    std::copy(panel_colour::kStandard[i].begin(), panel_colour::kStandard[i].end(),
+              picture.palette.begin() + 3 * (panel_colour::kFirst + i));
+  }
+  return Draw({"panel.txt", art}, picture);
 }
 
 // The icon as a sprite file: the last index, a line end, then the elements of its image block
@@ -75,9 +85,9 @@ void LayOutInstallation(const fs::path& folder, const fs::path& converter) {
   WriteFile(data / "pixra.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixra.txt"})));
   WriteFile(data / "icono.dat", IconFileText());
 
-  WriteFile(pictures / "nave.sci", SciPictureBytes(Draw({"panel.txt", "nave.txt"})));
-  WriteFile(pictures / "mazmorra.sci", SciPictureBytes(Draw({"panel.txt", "mazmorra.txt"})));
-  const Picture forest = Draw({"panel.txt", "bosque.txt"});
+  WriteFile(pictures / "nave.sci", SciPictureBytes(DrawSample("nave.txt")));
+  WriteFile(pictures / "mazmorra.sci", SciPictureBytes(DrawSample("mazmorra.txt")));
+  const Picture forest = DrawSample("bosque.txt");
   WriteFile(pictures / "bosque.pal", PaletteFileBytes(forest));
   WriteFile(pictures / "bosque.dat", ScreenImageBytes(forest));
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 // The five colours the cutter draws its control panel in. They are indexes into the picture's
 // own colour table, not colours of their own: a picture meant for cutting gives these registers
 // colours that show against black.
@@ -16,5 +19,21 @@ constexpr int kLabel = 140;
 constexpr int kKey = 141;
 // The box around the preview.
 constexpr int kPreviewBox = 142;
+
+// The five run from kMain to kPreviewBox.
+constexpr int kFirst = kMain;
+constexpr int kCount = kPreviewBox - kMain + 1;
+
+constexpr bool Includes(int index) { return index >= kFirst && index < kFirst + kCount; }
+
+// The standard 6-bit red, green and blue of the five, in order from kMain: what every sample
+// picture gives its panel, and what an imported picture gets.
+constexpr std::array<std::array<uint8_t, 3>, kCount> kStandard = {{
+    {46, 50, 60},
+    {63, 38, 18},
+    {30, 42, 63},
+    {63, 58, 18},
+    {28, 63, 36},
+}};
 
 }  // namespace panel_colour
