@@ -20,7 +20,10 @@ constexpr uint8_t kScreenImageFlag = 0xFD;
 constexpr std::array<uint8_t, kScreenImageHeaderBytes> kScreenImageHeader = {
     kScreenImageFlag, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFA};
 
-// An SCI picture: a 10-byte header nobody reads, a palette, then the 64000 pixels.
+// An SCI picture: a 10-byte header nobody reads, a palette, then the 64000 pixels. The header
+// written here carries the picture's size for other readers.
 constexpr size_t kSciPaletteOffset = 10;
+constexpr std::array<uint8_t, kSciPaletteOffset> kSciHeader = {'S',  'C',  'I',  0, 0x40,
+                                                               0x01, 0xC8, 0x00, 0, 0};
 constexpr size_t kSciPixelsOffset = kSciPaletteOffset + kPaletteBytes;
 constexpr size_t kSciPictureBytes = kSciPixelsOffset + Vga::kScreenBytes;
