@@ -1,6 +1,7 @@
 #include "formats/sprite_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "formats/value_reader.h"
@@ -66,6 +67,29 @@ std::string SpriteFileText(int16_t last_index, std::span<const int16_t> elements
   std::string text = NumberText(last_index) + "\r\n";
   for (int16_t element : elements) text += NumberText(element);
   return text;
+}
+
+bool SpriteFileHolds(int width, int height) {
+  constexpr int kLargest = INT16_MAX;
+  return width >= 1 && height >= 1 && width <= kLargest / 8 && height <= kLargest &&
+         (width * height + 3) / 2 <= kLargest;
+}
+
+std::string SpriteFileTextOfPixels(int width, int height, std::span<const uint8_t> pixels) {
+  if (!SpriteFileHolds(width, height)) throw Failure(kOverflow);
+  const int own_last_index = (width * height + 3) / 2;
+  const int rule_last_index = SpriteLastIndex(width, height);
+  const int last_index = rule_last_index <= INT16_MAX ? rule_last_index : own_last_index;
+  std::vector<int16_t> elements(static_cast<size_t>(last_index) + 1, 0);
+  elements[0] = static_cast<int16_t>(width * 8);
+  elements[1] = static_cast<int16_t>(height);
+  // Two pixels to an element, the first in the low byte.
+  const size_t count = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<uint16_t>(pixels[i] << (i % 2 == 0 ? 0 : 8));
+    elements[2 + i / 2] = static_cast<int16_t>(static_cast<uint16_t>(elements[2 + i / 2]) | byte);
+  }
+  return SpriteFileText(static_cast<int16_t>(last_index), elements);
 }
 
 int SpriteLastIndex(int width, int height) {

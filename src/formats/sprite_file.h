@@ -40,6 +40,16 @@ int16_t InputNumber(FileChannels& channels, int channel);
 // element on one line.
 std::string SpriteFileText(int16_t last_index, std::span<const int16_t> elements);
 
+// Whether a sprite file can hold a block of w x h pixels: its width in bits, its height and its
+// last index are all 16-bit values.
+bool SpriteFileHolds(int width, int height);
+
+// The text of a sprite file that holds the w x h `pixels` (row by row from the top), as
+// WriteSpriteFile writes a rectangle of that size. A block too large for the rule's last index
+// to be a 16-bit value gets its own last index instead. Fails with 6 where SpriteFileHolds does
+// not hold.
+std::string SpriteFileTextOfPixels(int width, int height, std::span<const uint8_t> pixels);
+
 // The last index written for a w x h rectangle. It nearly always exceeds the block's own last
 // index, so files carry zeros after the block; the rule is kept because loaders size their
 // arrays from it.
