@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libsdl2-dev clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth xdotool
-          imagemagick strace jq)
+          libpng-dev libsdl2-dev libsdl2-image-dev libimagequant-dev libcli11-dev clang clang-format
+          clang-tidy libclang-rt-14-dev xvfb xauth xdotool imagemagick strace jq)
 
 install_packages() {
   local missing=()

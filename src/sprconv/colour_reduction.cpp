@@ -1,0 +1,72 @@
+#include "sprconv/colour_reduction.h"
+
+#include <libimagequant.h>
+
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The colour table keeps 6 of a component's 8 bits.
+constexpr int kDroppedBits = 2;
+
+struct AttrDestroy {
+  void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+};
+struct ImageDestroy {
+  void operator()(liq_image* image) const { liq_image_destroy(image); }
+};
+struct ResultDestroy {
+  void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+
+}  // namespace
+
+ReducedImage ReduceColours(const RgbaImage& image, int colours, bool dither) {
+  std::unique_ptr<liq_attr, AttrDestroy> attr(liq_attr_create());
+  if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
+      liq_set_min_posterization(attr.get(), kDroppedBits) != LIQ_OK) {
+    throw std::runtime_error("the colour reduction cannot be set up");
+  }
+  std::unique_ptr<liq_image, ImageDestroy> input(
+      liq_image_create_rgba(attr.get(), image.rgba.data(), image.width, image.height, 0));
+  liq_result* raw_result = nullptr;
+  if (!input || liq_image_quantize(input.get(), attr.get(), &raw_result) != LIQ_OK) {
+    throw std::runtime_error("the colour reduction failed");
+  }
+  std::unique_ptr<liq_result, ResultDestroy> result(raw_result);
+  liq_set_dithering_level(result.get(), dither ? 1.0F : 0.0F);
+
+  ReducedImage reduced;
+  reduced.indices.resize(static_cast<size_t>(image.width) * image.height);
+  if (liq_write_remapped_image(result.get(), input.get(), reduced.indices.data(),
+                               reduced.indices.size()) != LIQ_OK) {
+    throw std::runtime_error("the colour reduction failed");
+  }
+  const liq_palette* palette = liq_get_palette(result.get());
+  for (unsigned i = 0; i < palette->count; ++i) {
+    reduced.palette.push_back(
+        {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
+  }
+  return reduced;
+}
+
+int NearestColour(const std::array<uint8_t, 3>& colour, const ColourTable& palette,
+                  const std::array<bool, 256>& usable) {
+  int nearest = -1;
+  int nearest_distance = std::numeric_limits<int>::max();
+  for (int i = 0; i < 256; ++i) {
+    if (!usable[i]) continue;
+    int distance = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int difference = colour[c] - ScaleColour(palette[i][c]);
+      distance += difference * difference;
+    }
+    if (distance < nearest_distance) {
+      nearest = i;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}

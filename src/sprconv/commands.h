@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sprconv/import.h"
+
+// The subcommands, each with the arguments its command line gives. Each throws UserError for
+// anything it refuses, and writes nothing before it has checked every output.
+
+// Where a picture for import or cut comes from and how it becomes a screen.
+struct PictureSource {
+  std::string path;
+  ImportOptions options;
+  std::string panel_from;  // a palette file, or empty
+};
+
+struct ImportArguments {
+  PictureSource source;
+  std::string out;  // OUT.PAL and OUT.DAT are written
+  bool sci = false;
+  bool force = false;
+};
+void RunImport(const ImportArguments& arguments);
+
+struct PictureArguments {
+  std::string picture;
+  std::string png;
+  bool force = false;
+};
+void RunPicture(const PictureArguments& arguments);
+
+struct ExportArguments {
+  std::string sprite;
+  std::string palette;
+  std::string png, basic, c;
+  std::string name;
+  std::optional<int> transparent;
+  bool force = false;
+};
+void RunExport(const ExportArguments& arguments);
+
+struct SpriteArguments {
+  std::string picture;
+  std::string out;
+  std::string palette;
+  bool force = false;
+};
+void RunSprite(const SpriteArguments& arguments);
+
+struct CutArguments {
+  PictureSource source;
+  std::string grid, origin = "0,0", gap = "0,0";
+  std::optional<int> count;
+  std::optional<int> skip_empty;
+  std::string list;
+  std::string out;
+  bool png = false;
+  std::string sheet;
+  bool force = false;
+};
+void RunCut(const CutArguments& arguments);
+
+// The screen a picture source gives: a pair or an SCI picture as it is, any other picture
+// imported with the source's options.
+ScreenPicture LoadScreen(const PictureSource& source);

@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/sprite_file.h"
+#include "platform/dos_files.h"
+#include "sprconv/commands.h"
+#include "sprconv/contact_sheet.h"
+#include "sprconv/files.h"
+#include "sprconv/fitting.h"
+#include "sprconv/messages.h"
+#include "sprconv/png_file.h"
+#include "sprconv/screen_files.h"
+
+namespace {
+
+struct Cut {
+  std::string sprite_path;
+  std::string label;
+  Rect rect;
+};
+
+// "AxB" with the separator given, as two whole numbers.
+std::pair<int, int> ParsePair(const std::string& option, const std::string& text, char separator) {
+  std::istringstream in(text);
+  int first = 0, second = 0;
+  char between = 0;
+  if (!(in >> first >> between >> second) || between != separator || !in.eof()) {
+    throw UserError(option + " " + text + ": expected two whole numbers with '" +
+                    std::string(1, separator) + "' between them");
+  }
+  return {first, second};
+}
+
+std::string Numbered(const std::string& prefix, int number, int digits) {
+  std::string text = std::to_string(number);
+  return prefix + std::string(std::max(0, digits - static_cast<int>(text.size())), '0') + text;
+}
+
+bool HoldsOnly(const ScreenPicture& picture, const Rect& rect, int index) {
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    for (int x = rect.x; x < rect.x + rect.width; ++x) {
+      if (picture.At(x, y) != index) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& picture) {
+  const auto [width, height] = ParsePair("--grid", arguments.grid, 'x');
+  const auto [origin_x, origin_y] = ParsePair("--origin", arguments.origin, ',');
+  const auto [gap_x, gap_y] = ParsePair("--gap", arguments.gap, ',');
+  if (width < 1 || height < 1 || gap_x < 0 || gap_y < 0) {
+    throw UserError("--grid " + arguments.grid + " --gap " + arguments.gap +
+                    ": cells need a size of 1 or more and gaps of 0 or more");
+  }
+  std::vector<Rect> cells;
+  for (int y = origin_y; y >= 0 && y + height <= Vga::kHeight; y += height + gap_y) {
+    for (int x = origin_x; x >= 0 && x + width <= Vga::kWidth; x += width + gap_x) {
+      const Rect cell{x, y, width, height};
+      if (arguments.skip_empty && HoldsOnly(picture, cell, *arguments.skip_empty)) continue;
+      if (arguments.count && static_cast<int>(cells.size()) == *arguments.count) break;
+      cells.push_back(cell);
+    }
+  }
+  if (cells.empty()) {
+    throw UserError(arguments.source.path + ": no cell of the grid " + arguments.grid + " at " +
+                    arguments.origin + " lies inside the 320 x 200 picture");
+  }
+  const int digits = std::max(3, static_cast<int>(std::to_string(cells.size()).size()));
+  std::vector<Cut> cuts;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const std::string label = Numbered("", static_cast<int>(i) + 1, digits);
+    cuts.push_back({arguments.out + label + ".SPR", label, cells[i]});
+  }
+  return cuts;
+}
+
+// A list file: one cut a line, NAME X Y W H; blank lines and lines from '#' are left out.
+std::vector<Cut> ListedCuts(const CutArguments& arguments) {
+  const std::vector<uint8_t> bytes = ReadInputFile(arguments.list);
+  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+  std::vector<Cut> cuts;
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream in(line);
+    std::string name;
+    if (!(in >> name) || name[0] == '#') continue;
+    Rect rect;
+    std::string rest;
+    if (!(in >> rect.x >> rect.y >> rect.width >> rect.height) || (in >> rest)) {
+      throw UserError(arguments.list + ", line " + std::to_string(number) +
+                      ": expected NAME X Y W H");
+    }
+    const std::string file = WithoutExtension(name) == name ? name + ".SPR" : name;
+    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect});
+  }
+  if (cuts.empty()) throw UserError(arguments.list + ": lists no cut");
+  return cuts;
+}
+
+std::string RectText(const Rect& rect) {
+  return std::to_string(rect.width) + " x " + std::to_string(rect.height) + " at " +
+         std::to_string(rect.x) + "," + std::to_string(rect.y);
+}
+
+void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
+  std::vector<std::string> outputs;
+  for (const Cut& cut : cuts) {
+    const Rect& r = cut.rect;
+    if (r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0 || r.x + r.width > Vga::kWidth ||
+        r.y + r.height > Vga::kHeight) {
+      throw UserError(cut.sprite_path + ": the cut " + RectText(r) +
+                      " does not lie inside the 320 x 200 picture");
+    }
+    if (!SpriteFileHolds(r.width, r.height)) {
+      throw UserError(cut.sprite_path + ": a sprite file cannot hold a block of " + RectText(r));
+    }
+    outputs.push_back(cut.sprite_path);
+    if (arguments.png) outputs.push_back(WithExtension(cut.sprite_path, "PNG"));
+  }
+  if (!arguments.sheet.empty()) outputs.push_back(arguments.sheet);
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    CheckOutputName(outputs[i], arguments.force);
+    for (size_t j = 0; j < i; ++j) {
+      if (dos::SameName(outputs[i], outputs[j])) throw UserError(outputs[i] + ": named twice");
+    }
+  }
+}
+
+}  // namespace
+
+void RunCut(const CutArguments& arguments) {
+  if (arguments.grid.empty() == arguments.list.empty()) {
+    throw UserError("cut: give either --grid or --list");
+  }
+  const ScreenPicture picture = LoadScreen(arguments.source);
+  const std::vector<Cut> cuts =
+      arguments.list.empty() ? GridCuts(arguments, picture) : ListedCuts(arguments);
+  CheckCuts(cuts, arguments);
+
+  std::vector<SheetEntry> sheet_entries;
+  for (const Cut& cut : cuts) {
+    const std::vector<uint8_t> pixels = CropPixels(picture.pixels, Vga::kWidth, 1, cut.rect);
+    WriteOutputFile(cut.sprite_path,
+                    SpriteFileTextOfPixels(cut.rect.width, cut.rect.height, pixels));
+    if (arguments.png) {
+      WriteOutputFile(WithExtension(cut.sprite_path, "PNG"),
+                      IndexedPngBytes(cut.rect.width, cut.rect.height, pixels, picture.palette));
+    }
+    if (!arguments.sheet.empty())
+      sheet_entries.push_back({cut.label, cut.rect.width, cut.rect.height, pixels});
+  }
+  if (!arguments.sheet.empty()) {
+    const Sheet sheet = ContactSheet(sheet_entries, picture.palette);
+    WriteOutputFile(arguments.sheet,
+                    IndexedPngBytes(sheet.width, sheet.height, sheet.pixels, picture.palette));
+  }
+  std::printf("%zu cuts: %s to %s\n", cuts.size(), cuts.front().sprite_path.c_str(),
+              cuts.back().sprite_path.c_str());
+}

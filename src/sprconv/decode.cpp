@@ -1,0 +1,140 @@
+#include "sprconv/decode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+
+#include "sprconv/messages.h"
+
+namespace {
+
+// The largest single allocation the picture library may make: a true-colour surface of the
+// largest picture.
+constexpr size_t kLargestAllocation = static_cast<size_t>(kLargestPicturePixels) * 4;
+
+SDL_malloc_func original_malloc;
+SDL_calloc_func original_calloc;
+SDL_realloc_func original_realloc;
+SDL_free_func original_free;
+bool allocation_refused = false;
+
+void* CappedMalloc(size_t size) {
+  if (size > kLargestAllocation) {
+    allocation_refused = true;
+    return nullptr;
+  }
+  return original_malloc(size);
+}
+
+void* CappedCalloc(size_t count, size_t size) {
+  if (size != 0 && count > kLargestAllocation / size) {
+    allocation_refused = true;
+    return nullptr;
+  }
+  return original_calloc(count, size);
+}
+
+void* CappedRealloc(void* memory, size_t size) {
+  if (size > kLargestAllocation) {
+    allocation_refused = true;
+    return nullptr;
+  }
+  return original_realloc(memory, size);
+}
+
+// A file that claims huge dimensions makes the library ask for the memory before it finds that
+// the data are not there; the cap turns that into a plain failure.
+void CapAllocations() {
+  static const bool capped = [] {
+    SDL_GetMemoryFunctions(&original_malloc, &original_calloc, &original_realloc, &original_free);
+    return SDL_SetMemoryFunctions(CappedMalloc, CappedCalloc, CappedRealloc, original_free) == 0;
+  }();
+  (void)capped;
+}
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+std::string ExtensionOf(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  const size_t slash = name.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return name.substr(dot + 1);
+}
+
+IndexedImage IndexedFrom(const SDL_Surface& surface) {
+  IndexedImage image;
+  image.width = surface.w;
+  image.height = surface.h;
+  image.pixels.resize(static_cast<size_t>(surface.w) * surface.h);
+  const auto* rows = static_cast<const uint8_t*>(surface.pixels);
+  for (int y = 0; y < surface.h; ++y) {
+    std::copy_n(rows + static_cast<ptrdiff_t>(y) * surface.pitch, surface.w,
+                image.pixels.begin() + static_cast<ptrdiff_t>(y) * surface.w);
+  }
+  const SDL_Palette& palette = *surface.format->palette;
+  for (int i = 0; i < std::min(palette.ncolors, 256); ++i) {
+    image.palette[i] = {palette.colors[i].r, palette.colors[i].g, palette.colors[i].b};
+  }
+  return image;
+}
+
+RgbaImage RgbaFrom(SDL_Surface& surface, const std::string& name) {
+  Surface converted(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0));
+  if (!converted) throw UserError(name + ": cannot take its colours (" + SDL_GetError() + ")");
+  RgbaImage image;
+  image.width = converted->w;
+  image.height = converted->h;
+  const size_t row_bytes = static_cast<size_t>(converted->w) * 4;
+  image.rgba.resize(row_bytes * converted->h);
+  const auto* rows = static_cast<const uint8_t*>(converted->pixels);
+  for (int y = 0; y < converted->h; ++y) {
+    std::copy_n(rows + static_cast<ptrdiff_t>(y) * converted->pitch, row_bytes,
+                image.rgba.begin() + static_cast<ptrdiff_t>(y * row_bytes));
+  }
+  return image;
+}
+
+}  // namespace
+
+DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& name) {
+  CapAllocations();
+  allocation_refused = false;
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  const std::string extension = ExtensionOf(name);
+  Surface surface(IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : extension.c_str()));
+  if (allocation_refused) {
+    throw UserError(name + ": the picture is larger than the " +
+                    std::to_string(kLargestPicturePixels) + " pixels sprconv takes");
+  }
+  if (!surface) throw UserError(name + ": not a picture sprconv can read (" + IMG_GetError() + ")");
+  if (static_cast<int64_t>(surface->w) * surface->h > kLargestPicturePixels) {
+    throw UserError(name + ": the picture is larger than the " +
+                    std::to_string(kLargestPicturePixels) + " pixels sprconv takes");
+  }
+  if (surface->w < 1 || surface->h < 1) throw UserError(name + ": the picture has no pixels");
+  if (surface->format->palette != nullptr && surface->format->BitsPerPixel == 8) {
+    return IndexedFrom(*surface);
+  }
+  return RgbaFrom(*surface, name);
+}
+
+std::vector<std::string> DecodableFormats() {
+  // These the library decodes itself; the others need a codec it may or may not have.
+  std::vector<std::string> formats = {
+      "PNG", "GIF (first frame)", "PCX", "BMP", "TGA", "QOI", "LBM", "PNM", "XPM", "XCF", "XV",
+      "SVG"};
+  const int codecs =
+      IMG_Init(IMG_INIT_JPG | IMG_INIT_TIF | IMG_INIT_WEBP | IMG_INIT_JXL | IMG_INIT_AVIF);
+  if (codecs & IMG_INIT_JPG) formats.emplace_back("JPEG");
+  if (codecs & IMG_INIT_TIF) formats.emplace_back("TIFF");
+  if (codecs & IMG_INIT_WEBP) formats.emplace_back("WebP");
+  if (codecs & IMG_INIT_JXL) formats.emplace_back("JPEG XL");
+  if (codecs & IMG_INIT_AVIF) formats.emplace_back("AVIF");
+  return formats;
+}

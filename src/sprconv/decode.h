@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sprconv/images.h"
+
+// Large enough for any sheet of sprites, small enough that a file claiming huge dimensions is
+// refused before memory is taken for it.
+constexpr int64_t kLargestPicturePixels = int64_t{64} << 20;
+
+// Decodes the bytes of the picture file `name` in any format the picture library reads. An
+// indexed picture (8-bit PNG, PCX, GIF, BMP and the like) keeps its indices and palette exactly;
+// anything else comes as true colour. The name's extension picks out the formats that carry no
+// signature (TGA). Throws UserError naming the file and the library's reason for bytes it cannot
+// decode, and for a picture of more than kLargestPicturePixels pixels.
+DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& name);
+
+// The formats DecodePicture reads, for the help text.
+std::vector<std::string> DecodableFormats();

@@ -1,0 +1,42 @@
+#include <optional>
+#include <string>
+
+#include "sprconv/commands.h"
+#include "sprconv/files.h"
+#include "sprconv/messages.h"
+#include "sprconv/png_file.h"
+#include "sprconv/program_text.h"
+#include "sprconv/screen_files.h"
+#include "sprconv/sprites.h"
+
+void RunExport(const ExportArguments& arguments) {
+  if (arguments.png.empty() && arguments.basic.empty() && arguments.c.empty()) {
+    throw UserError("export: name an output with --png, --basic or --c");
+  }
+  const std::string name =
+      arguments.name.empty() ? ProgramNameFor(arguments.sprite) : arguments.name;
+  if (!IsProgramName(name)) {
+    throw UserError("--name " + name +
+                    ": a program name is a letter, then letters and digits, 32 at most");
+  }
+  if (arguments.transparent && (*arguments.transparent < 0 || *arguments.transparent > 255)) {
+    throw UserError("--transparent " + std::to_string(*arguments.transparent) +
+                    ": an index is 0 to 255");
+  }
+  for (const std::string* output : {&arguments.png, &arguments.basic, &arguments.c}) {
+    if (!output->empty()) CheckOutputName(*output, arguments.force);
+  }
+
+  const Sprite sprite = ReadSprite(arguments.sprite);
+  std::optional<ColourTable> palette;
+  if (!arguments.palette.empty()) palette = ReadPaletteFile(arguments.palette);
+  if (!arguments.png.empty()) {
+    WriteOutputFile(arguments.png,
+                    IndexedPngBytes(sprite.width, sprite.height, sprite.pixels,
+                                    palette.value_or(DefaultVgaPalette()), arguments.transparent));
+  }
+  if (!arguments.basic.empty()) {
+    WriteOutputFile(arguments.basic, BasicFragment(sprite, name, palette));
+  }
+  if (!arguments.c.empty()) WriteOutputFile(arguments.c, CHeader(sprite, name, palette));
+}

@@ -1,0 +1,97 @@
+#include "sprconv/files.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dos_files.h"
+#include "sprconv/messages.h"
+
+namespace {
+
+// Far above any picture sprconv takes, and a bound on the memory a wrong file name can cost.
+constexpr size_t kLargestInputBytes = size_t{512} << 20;
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(dos::ResolvePath(path), error).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(dos::ResolvePath(path), error);
+}
+
+}  // namespace
+
+std::string DosErrorText(int error) {
+  switch (error) {
+    case dos::kFileNotFound:
+      return "no such file";
+    case dos::kPathNotFound:
+      return "no such folder";
+    case dos::kTooManyOpenFiles:
+      return "too many open files, or the disk is full";
+    case dos::kAccessDenied:
+      return "access denied";
+    case dos::kWriteProtected:
+      return "the disk is write-protected";
+    case dos::kDriveNotReady:
+      return "the drive is not ready";
+    default:
+      return "DOS error " + std::to_string(error);
+  }
+}
+
+std::vector<uint8_t> ReadInputFile(const std::string& path) {
+  if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
+  if (IsFolder(path)) throw UserError(path + ": a folder, not a file");
+  dos::File file;
+  if (int error = file.Open(path, dos::Access::kRead)) {
+    throw UserError(path + ": cannot open it (" + DosErrorText(error) + ")");
+  }
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> chunk(size_t{1} << 16);
+  for (;;) {
+    size_t done = 0;
+    if (int error = file.Read(chunk, done)) {
+      throw UserError(path + ": cannot read it (" + DosErrorText(error) + ")");
+    }
+    if (done == 0) break;
+    if (bytes.size() + done > kLargestInputBytes) {
+      throw UserError(path + ": larger than the " + std::to_string(kLargestInputBytes >> 20) +
+                      " MiB sprconv reads");
+    }
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(done));
+  }
+  if (bytes.empty()) throw UserError(path + ": the file is empty");
+  return bytes;
+}
+
+void CheckOutputName(const std::string& path, bool force) {
+  if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
+  if (IsFolder(path)) throw UserError(path + ": a folder is in the way");
+  if (!force && Exists(path)) {
+    throw UserError(path + ": exists already; --force replaces it");
+  }
+}
+
+void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {
+  dos::File file;
+  if (int error = file.CreateReplacement(path)) {
+    throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
+  }
+  size_t done = 0;
+  if (int error = file.Write(bytes, done)) {
+    throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
+  }
+  if (done < bytes.size()) throw UserError(path + ": cannot write it (the disk is full)");
+  if (int error = file.Commit()) {
+    throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
+  }
+}
+
+void WriteOutputFile(const std::string& path, const std::string& text) {
+  WriteOutputFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Files as the installation's programs see them: through the DOS file layer, so names find files
+// whatever their letter case and a name DOS refuses is refused here too.
+
+// The whole of an input file. Throws UserError naming the file for a missing file, a folder, an
+// empty file and any failure to read.
+std::vector<uint8_t> ReadInputFile(const std::string& path);
+
+// Refuses, before anything is written, an output name DOS does not accept and, unless `force`,
+// a name that exists already.
+void CheckOutputName(const std::string& path, bool force);
+
+// Writes the whole file beside its target and then puts it in place, so that a failure never
+// leaves a half-written file. Throws UserError naming the file.
+void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes);
+void WriteOutputFile(const std::string& path, const std::string& text);
+
+// The text of a DOS error number, for messages.
+std::string DosErrorText(int error);

@@ -1,0 +1,107 @@
+#include "sprconv/import.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "formats/panel_colours.h"
+#include "sprconv/colour_reduction.h"
+
+namespace {
+
+// The lowest row the selection frame's outline reaches.
+constexpr int kLowestFrameRow = 142;
+
+constexpr uint8_t kDroppedBits = 2;
+
+std::array<uint8_t, 3> SixBits(const std::array<uint8_t, 3>& colour) {
+  return {static_cast<uint8_t>(colour[0] >> kDroppedBits),
+          static_cast<uint8_t>(colour[1] >> kDroppedBits),
+          static_cast<uint8_t>(colour[2] >> kDroppedBits)};
+}
+
+void SetPanelColours(ColourTable& palette, const std::optional<ColourTable>& panel_from) {
+  for (int i = 0; i < panel_colour::kCount; ++i) {
+    const int index = panel_colour::kFirst + i;
+    palette[index] = panel_from ? (*panel_from)[index] : panel_colour::kStandard[i];
+  }
+}
+
+// Copies the visible part's indices (part.width x part.height) onto the screen at `at`.
+void PutOnScreen(ScreenPicture& picture, const std::vector<uint8_t>& indices, const Rect& part,
+                 int at_x, int at_y) {
+  for (int y = 0; y < part.height; ++y) {
+    std::copy_n(indices.begin() + static_cast<ptrdiff_t>(y) * part.width, part.width,
+                picture.pixels.begin() + (at_y + y) * Vga::kWidth + at_x);
+  }
+}
+
+ScreenPicture ImportIndexed(IndexedImage image, const ImportOptions& options) {
+  const Rect placed = PlaceOnScreen(image.width, image.height, options.fit, options.x, options.y);
+  if (placed.width != image.width || placed.height != image.height) {
+    image = ScaledNearest(image, placed.width, placed.height);
+  }
+  ScreenPicture picture;
+  std::transform(image.palette.begin(), image.palette.end(), picture.palette.begin(), SixBits);
+  const Rect part = VisiblePart(placed);
+  std::vector<uint8_t> indices = CropPixels(image.pixels, image.width, 1, part);
+  if (options.panel_colours || options.panel_from) {
+    // Each pixel in a panel colour takes the nearest of the other colours.
+    std::array<bool, 256> usable;
+    for (int i = 0; i < 256; ++i) usable[i] = !panel_colour::Includes(i);
+    std::array<uint8_t, 256> moved;
+    for (int i = 0; i < 256; ++i) {
+      moved[i] =
+          panel_colour::Includes(i)
+              ? static_cast<uint8_t>(NearestColour(image.palette[i], picture.palette, usable))
+              : static_cast<uint8_t>(i);
+    }
+    for (uint8_t& index : indices) index = moved[index];
+    SetPanelColours(picture.palette, options.panel_from);
+  }
+  PutOnScreen(picture, indices, part, placed.x + part.x, placed.y + part.y);
+  return picture;
+}
+
+ScreenPicture ImportTrueColour(RgbaImage image, const ImportOptions& options) {
+  const Rect placed = PlaceOnScreen(image.width, image.height, options.fit, options.x, options.y);
+  if (placed.width != image.width || placed.height != image.height) {
+    image = ScaledByArea(OverBlack(std::move(image)), placed.width, placed.height);
+  }
+  const Rect part = VisiblePart(placed);
+  const bool covers_screen = part.width == Vga::kWidth && part.height == Vga::kHeight;
+
+  // The indices the picture's colours may take: not the panel's, and not 0 when the rest of the
+  // screen needs it for its black.
+  std::vector<uint8_t> slots;
+  for (int i = covers_screen ? 0 : 1; i < 256; ++i) {
+    if (!panel_colour::Includes(i)) slots.push_back(static_cast<uint8_t>(i));
+  }
+  ScreenPicture picture;
+  SetPanelColours(picture.palette, options.panel_from);
+  if (part.empty()) return picture;
+
+  const RgbaImage visible =
+      OverBlack({part.width, part.height, CropPixels(image.rgba, image.width, 4, part)});
+  const ReducedImage reduced =
+      ReduceColours(visible, static_cast<int>(slots.size()), options.dither);
+  for (size_t i = 0; i < reduced.palette.size(); ++i)
+    picture.palette[slots[i]] = SixBits(reduced.palette[i]);
+  std::vector<uint8_t> indices(reduced.indices.size());
+  std::transform(reduced.indices.begin(), reduced.indices.end(), indices.begin(),
+                 [&slots](uint8_t i) { return slots[i]; });
+  PutOnScreen(picture, indices, part, placed.x + part.x, placed.y + part.y);
+  return picture;
+}
+
+}  // namespace
+
+ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& options) {
+  if (const auto* indexed = std::get_if<IndexedImage>(&decoded))
+    return ImportIndexed(*indexed, options);
+  return ImportTrueColour(std::get<RgbaImage>(decoded), options);
+}
+
+bool HasContentBelowFrame(const ScreenPicture& picture) {
+  return std::any_of(picture.pixels.begin() + (kLowestFrameRow + 1) * Vga::kWidth,
+                     picture.pixels.end(), [](uint8_t index) { return index != 0; });
+}

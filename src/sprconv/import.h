@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/vga.h"
+#include "sprconv/fitting.h"
+#include "sprconv/images.h"
+
+struct ImportOptions {
+  Fit fit = Fit::kCrop;
+  int x = 0;
+  int y = 0;
+  bool dither = false;
+  // For an indexed picture: give the panel its colours and move the picture off them.
+  bool panel_colours = false;
+  // The palette (6-bit) whose entries 138 to 142 the panel gets instead of the standard ones.
+  std::optional<ColourTable> panel_from;
+};
+
+// A decoded picture as the screen the cutter shows. An indexed one keeps its indices and its
+// palette shifted to 6 bits; a true-colour one is reduced to the 251 colours outside the panel's
+// five, which get the panel's colours. Where the picture does not cover the screen, the screen
+// is colour 0 (black, for a true-colour picture).
+ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& options);
+
+// Whether the picture shows anything but colour 0 below row 142, which the cutter's frame cannot
+// reach.
+bool HasContentBelowFrame(const ScreenPicture& picture);

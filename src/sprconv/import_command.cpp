@@ -1,0 +1,25 @@
+#include <utility>
+#include <vector>
+
+#include "sprconv/commands.h"
+#include "sprconv/files.h"
+#include "sprconv/messages.h"
+#include "sprconv/screen_files.h"
+
+void RunImport(const ImportArguments& arguments) {
+  const std::string base =
+      IsScreenPictureName(arguments.out) ? WithoutExtension(arguments.out) : arguments.out;
+  std::vector<std::string> outputs = {base + ".PAL", base + ".DAT"};
+  if (arguments.sci) outputs.push_back(base + ".SCI");
+  for (const std::string& output : outputs) CheckOutputName(output, arguments.force);
+
+  const ScreenPicture picture = LoadScreen(arguments.source);
+  WriteOutputFile(outputs[0], PaletteFileBytes(picture.palette));
+  WriteOutputFile(outputs[1], ScreenImageBytes(picture));
+  if (arguments.sci) WriteOutputFile(outputs[2], SciPictureBytes(picture));
+  if (HasContentBelowFrame(picture)) {
+    Note(outputs[1] +
+         ": the picture goes on below row 142, under the cutter's panel, where its "
+         "frame cannot reach (--at moves the picture; cut takes any part)");
+  }
+}

@@ -1,0 +1,35 @@
+#include "sprconv/sprites.h"
+
+#include "formats/value_reader.h"
+#include "platform/error.h"
+#include "sprconv/files.h"
+#include "sprconv/messages.h"
+
+Sprite ReadSprite(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadInputFile(path);
+  Sprite sprite;
+  try {
+    ValueReader reader(ByteFeed(bytes));
+    const int last_index = reader.ReadNumber();
+    if (last_index < 1)
+      throw UserError(path + ": a last index of " + std::to_string(last_index) +
+                      " holds no image block");
+    sprite.elements.resize(static_cast<size_t>(last_index) + 1);
+    for (int16_t& element : sprite.elements) element = reader.ReadNumber();
+  } catch (const Failure& failure) {
+    throw UserError(path + ": not a sprite file (" + std::string(ErrorText(failure.code())) + ")");
+  }
+  // As the cutter's paste reads a block: the width in bits, less any odd bits.
+  sprite.width = static_cast<uint16_t>(sprite.elements[0]) / 8;
+  sprite.height = static_cast<uint16_t>(sprite.elements[1]);
+  const size_t count = static_cast<size_t>(sprite.width) * sprite.height;
+  if (count == 0 || 2 + (count + 1) / 2 > sprite.elements.size()) {
+    throw UserError(path + ": its elements do not hold a whole image block");
+  }
+  sprite.pixels.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto element = static_cast<uint16_t>(sprite.elements[2 + i / 2]);
+    sprite.pixels[i] = static_cast<uint8_t>(i % 2 == 0 ? element & 0xFF : element >> 8);
+  }
+  return sprite;
+}

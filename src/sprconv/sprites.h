@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A sprite file as a program reads it: every element after the last index, and the pixels of
+// the image block they begin with.
+struct Sprite {
+  int width = 0;
+  int height = 0;
+  std::vector<int16_t> elements;  // 0 to the file's last index
+  std::vector<uint8_t> pixels;    // row after row from the top
+};
+
+// Reads a sprite file by the cutter's number rules. Throws UserError naming the file for a
+// file that ends early, a value out of range, or elements that do not hold a whole block.
+Sprite ReadSprite(const std::string& path);
