@@ -107,15 +107,18 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
   allocation_refused = false;
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   const std::string extension = ExtensionOf(name);
+  SDL_ClearError();
   Surface surface(IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : extension.c_str()));
-  if (allocation_refused) {
+  if (allocation_refused ||
+      (surface && static_cast<int64_t>(surface->w) * surface->h > kLargestPicturePixels)) {
     throw UserError(name + ": the picture is larger than the " +
                     std::to_string(kLargestPicturePixels) + " pixels sprconv takes");
   }
-  if (!surface) throw UserError(name + ": not a picture sprconv can read (" + IMG_GetError() + ")");
-  if (static_cast<int64_t>(surface->w) * surface->h > kLargestPicturePixels) {
-    throw UserError(name + ": the picture is larger than the " +
-                    std::to_string(kLargestPicturePixels) + " pixels sprconv takes");
+  if (!surface) {
+    // Some loaders fail without a reason: a GIF without a frame, for one.
+    const std::string reason = SDL_GetError();
+    throw UserError(name + ": not a picture sprconv can read (" +
+                    (reason.empty() ? "it holds no picture" : reason) + ")");
   }
   if (surface->w < 1 || surface->h < 1) throw UserError(name + ": the picture has no pixels");
   if (surface->format->palette != nullptr && surface->format->BitsPerPixel == 8) {
@@ -125,16 +128,12 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
 }
 
 std::vector<std::string> DecodableFormats() {
-  // These the library decodes itself; the others need a codec it may or may not have.
-  std::vector<std::string> formats = {
-      "PNG", "GIF (first frame)", "PCX", "BMP", "TGA", "QOI", "LBM", "PNM", "XPM", "XCF", "XV",
-      "SVG"};
-  const int codecs =
-      IMG_Init(IMG_INIT_JPG | IMG_INIT_TIF | IMG_INIT_WEBP | IMG_INIT_JXL | IMG_INIT_AVIF);
-  if (codecs & IMG_INIT_JPG) formats.emplace_back("JPEG");
-  if (codecs & IMG_INIT_TIF) formats.emplace_back("TIFF");
-  if (codecs & IMG_INIT_WEBP) formats.emplace_back("WebP");
-  if (codecs & IMG_INIT_JXL) formats.emplace_back("JPEG XL");
-  if (codecs & IMG_INIT_AVIF) formats.emplace_back("AVIF");
-  return formats;
+  return {"PNG",  "GIF (first frame)",
+          "PCX",  "BMP",
+          "TGA",  "JPEG",
+          "TIFF", "WebP",
+          "QOI",  "LBM",
+          "PNM",  "XPM",
+          "XCF",  "XV",
+          "SVG"};
 }

@@ -19,5 +19,6 @@ constexpr int64_t kLargestPicturePixels = int64_t{64} << 20;
 // decode, and for a picture of more than kLargestPicturePixels pixels.
 DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& name);
 
-// The formats DecodePicture reads, for the help text.
+// The formats DecodePicture reads with the picture library as this system's package builds it,
+// for the help text.
 std::vector<std::string> DecodableFormats();
