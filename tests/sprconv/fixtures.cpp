@@ -1,0 +1,210 @@
+#include "fixtures.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Append16(Bytes& bytes, int value) {
+  bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+  bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+std::string ReadText(const fs::path& path) {
+  const Bytes bytes = Read(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+IndexedImage PatternPicture(int width, int height) {
+  IndexedImage image;
+  image.width = width;
+  image.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.pixels.push_back(static_cast<uint8_t>(x * 7 + y * 13));
+  }
+  for (int i = 0; i < 256; ++i) {
+    image.palette.push_back({static_cast<uint8_t>(i | 3), static_cast<uint8_t>((255 - i) | 2),
+                             static_cast<uint8_t>((i * 5) | 1)});
+  }
+  return image;
+}
+
+Bytes PcxBytes(const IndexedImage& image) {
+  Bytes bytes = {10, 5, 1, 8};
+  Append16(bytes, 0);
+  Append16(bytes, 0);
+  Append16(bytes, image.width - 1);
+  Append16(bytes, image.height - 1);
+  bytes.resize(65, 0);
+  bytes.push_back(1);                              // one plane
+  Append16(bytes, image.width + image.width % 2);  // bytes a line, even
+  bytes.resize(128, 0);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width + image.width % 2; ++x) {
+      const uint8_t pixel = x < image.width ? image.pixels[y * image.width + x] : 0;
+      if (pixel >= 0xC0) bytes.push_back(0xC1);  // a run of one keeps the top two bits apart
+      bytes.push_back(pixel);
+    }
+  }
+  bytes.push_back(0x0C);
+  for (const auto& colour : image.palette) bytes.insert(bytes.end(), colour.begin(), colour.end());
+  return bytes;
+}
+
+Bytes GifBytes(const IndexedImage& image) {
+  Bytes bytes = {'G', 'I', 'F', '8', '9', 'a'};
+  Append16(bytes, image.width);
+  Append16(bytes, image.height);
+  bytes.insert(bytes.end(), {0xF7, 0, 0});  // a global table of 256 colours
+  for (const auto& colour : image.palette) bytes.insert(bytes.end(), colour.begin(), colour.end());
+  bytes.push_back(',');
+  Append16(bytes, 0);
+  Append16(bytes, 0);
+  Append16(bytes, image.width);
+  Append16(bytes, image.height);
+  bytes.push_back(0);
+  bytes.push_back(8);  // the minimum code size
+  // Nine-bit codes throughout: a clear code before the table would grow to ten bits.
+  Bytes codes;
+  uint32_t bits = 0;
+  int bit_count = 0;
+  auto put = [&](int code) {
+    bits |= static_cast<uint32_t>(code) << bit_count;
+    for (bit_count += 9; bit_count >= 8; bit_count -= 8, bits >>= 8) {
+      codes.push_back(static_cast<uint8_t>(bits));
+    }
+  };
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    if (i % 250 == 0) put(256);
+    put(image.pixels[i]);
+  }
+  put(257);
+  if (bit_count > 0) codes.push_back(static_cast<uint8_t>(bits));
+  for (size_t i = 0; i < codes.size(); i += 255) {
+    const size_t length = std::min<size_t>(255, codes.size() - i);
+    bytes.push_back(static_cast<uint8_t>(length));
+    bytes.insert(bytes.end(), codes.begin() + static_cast<long>(i),
+                 codes.begin() + static_cast<long>(i + length));
+  }
+  bytes.push_back(0);
+  bytes.push_back(';');
+  return bytes;
+}
+
+Bytes IndexedPngBytes(const IndexedImage& image) {
+  const fs::path path =
+      fs::temp_directory_path() / ("sprconv-fixture-" + std::to_string(getpid()) + ".png");
+  WriteIndexedPng(path.string(), image);
+  Bytes bytes = Read(path);
+  fs::remove(path);
+  return bytes;
+}
+
+Bytes RgbaPngBytes(int width, int height, const Bytes& rgba) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(width);
+  png.height = static_cast<png_uint_32>(height);
+  png.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr);
+  Bytes bytes(size);
+  png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr);
+  bytes.resize(size);
+  png_image_free(&png);
+  return bytes;
+}
+
+RgbaPicture ReadRgbaPng(const fs::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  RgbaPicture picture;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
+  png.format = PNG_FORMAT_RGBA;
+  picture.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr)) {
+    picture.width = static_cast<int>(png.width);
+    picture.height = static_cast<int>(png.height);
+  }
+  png_image_free(&png);
+  return picture;
+}
+
+Pair ReadPair(const fs::path& base) {
+  const Bytes image = Read(base.string() + ".DAT");
+  Pair pair;
+  pair.palette = Read(base.string() + ".PAL");
+  if (image.size() == 64007) pair.pixels.assign(image.begin() + 7, image.end());
+  return pair;
+}
+
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const fs::path& folder) {
+  const std::string path = std::string(SPRCUT_BIN_DIR) + "/" + program;
+  const fs::path out = folder / ".out", err = folder / ".err";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(120);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(121);
+    std::vector<char*> argv = {const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return run;
+}
+
+int RunCutterScript(const fs::path& folder, const std::string& script) {
+  if (RunProgram("make_demo", {folder.string()}, folder).status != 0) return -1;
+  Write(folder / "script.txt", script);
+  const int status = RunProgram("sprcut", {"--headless", "--script", "script.txt"}, folder).status;
+  fs::remove(folder / "script.txt");
+  return status;
+}
+
+fs::path RealFile(const std::string& name) {
+  const fs::path path = fs::path(SPRCUT_REALDATA_DIR) / name;
+  return fs::exists(path) ? path : fs::path();
+}
+
+Bytes Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const fs::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+void Write(const fs::path& path, const std::string& text) {
+  Write(path, Bytes(text.begin(), text.end()));
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "fixtures.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPanelIndices[] = {138, 139, 140, 141, 142};
+const Bytes kStandardPanel = {46, 50, 60, 63, 38, 18, 30, 42, 63, 63, 58, 18, 28, 63, 36};
+
+Bytes PanelEntries(const Bytes& palette) {
+  return {palette.begin() + 138 * 3, palette.begin() + 143 * 3};
+}
+
+Bytes SixBitPalette(const IndexedImage& image) {
+  Bytes palette(768, 0);
+  for (size_t i = 0; i < image.palette.size(); ++i) {
+    for (int c = 0; c < 3; ++c) palette[i * 3 + c] = image.palette[i][c] >> 2;
+  }
+  return palette;
+}
+
+// The screen an indexed picture gives where each screen pixel (x, y) shows picture pixel
+// `source(x, y)`, or colour 0 where that is off the picture.
+Bytes ExpectedScreen(const IndexedImage& image,
+                     const std::function<std::pair<int, int>(int, int)>& source) {
+  Bytes screen(64000, 0);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      auto [sx, sy] = source(x, y);
+      if (sx >= 0 && sy >= 0 && sx < image.width && sy < image.height)
+        screen[y * 320 + x] = image.pixels[sy * image.width + sx];
+    }
+  }
+  return screen;
+}
+
+class Import : public testing::Test {
+ protected:
+  fs::path Path(const std::string& name) { return folder.path() / name; }
+  TempFolder folder;
+};
+
+struct FormatCase {
+  const char* name;
+  Bytes (*encode)(const IndexedImage&);
+};
+
+class IndexedFormats : public Import, public testing::WithParamInterface<FormatCase> {};
+
+TEST_P(IndexedFormats, KeepTheirIndicesAndTheirPaletteShiftedToSixBits) {
+  const IndexedImage picture = PatternPicture(320, 200);
+  Write(Path(GetParam().name), GetParam().encode(picture));
+  const Outcome run = Sprconv({"import", GetParam().name, "PIC"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pair pair = ReadPair(Path("PIC"));
+  EXPECT_EQ(pair.pixels, picture.pixels);
+  EXPECT_EQ(pair.palette, SixBitPalette(picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprconv, IndexedFormats,
+                         testing::Values(FormatCase{"pic.png", IndexedPngBytes},
+                                         FormatCase{"pic.pcx", PcxBytes},
+                                         FormatCase{"pic.gif", GifBytes}));
+
+TEST_F(Import, FitsAnotherSizeByCropPadOrScale) {
+  struct Case {
+    const char* label;
+    int width, height;
+    std::vector<std::string> options;
+    std::function<std::pair<int, int>(int, int)> source;
+  };
+  const std::vector<Case> cases = {
+      {"crop at the origin", 400, 300, {}, [](int x, int y) { return std::pair(x, y); }},
+      {"crop at 50,60",
+       400,
+       300,
+       {"--at", "50,60"},
+       [](int x, int y) { return std::pair(x + 50, y + 60); }},
+      {"crop past the edge",
+       330,
+       210,
+       {"--at", "20,30"},
+       [](int x, int y) { return std::pair(x + 20, y + 30); }},
+      {"pad at 10,20",
+       100,
+       50,
+       {"--fit", "pad", "--at", "10,20"},
+       [](int x, int y) { return std::pair(x - 10, y - 20); }},
+      // 640 x 400 halves exactly: each screen pixel takes the source pixel under its centre.
+      {"scale down",
+       640,
+       400,
+       {"--fit", "scale"},
+       [](int x, int y) { return std::pair(2 * x + 1, 2 * y + 1); }},
+      // 100 x 100 doubles to 200 x 200, centred at x = 60.
+      {"scale up, centred",
+       100,
+       100,
+       {"--fit", "scale"},
+       [](int x, int y) {
+         return x < 60 || x >= 260 ? std::pair(-1, -1) : std::pair((x - 60) / 2, y / 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const IndexedImage picture = PatternPicture(c.width, c.height);
+    Write(Path("in.png"), IndexedPngBytes(picture));
+    std::vector<std::string> arguments = {"import", "in.png", "OUT", "--force"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Outcome run = Sprconv(arguments, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadPair(Path("OUT")).pixels, ExpectedScreen(picture, c.source));
+  }
+}
+
+TEST_F(Import, PanelColoursMoveAnIndexedPictureOffTheFiveEntries) {
+  IndexedImage picture = PatternPicture(320, 200);
+  // Colour 140 is colour 7 again, which its pixels must take.
+  picture.palette[140] = picture.palette[7];
+  Write(Path("in.png"), IndexedPngBytes(picture));
+  Bytes other_palette(768, 9);
+  Write(Path("OTHER.PAL"), other_palette);
+
+  ASSERT_EQ(Sprconv({"import", "in.png", "KEPT"}, folder.path()).status, 0);
+  ASSERT_EQ(Sprconv({"import", "in.png", "MOVED", "--panel-colours"}, folder.path()).status, 0);
+  ASSERT_EQ(
+      Sprconv({"import", "in.png", "FROM", "--panel-from", "OTHER.PAL"}, folder.path()).status, 0);
+  const Pair kept = ReadPair(Path("KEPT")), moved = ReadPair(Path("MOVED")),
+             from = ReadPair(Path("FROM"));
+  EXPECT_EQ(kept.palette, SixBitPalette(picture));
+  EXPECT_EQ(PanelEntries(moved.palette), kStandardPanel);
+  EXPECT_EQ(PanelEntries(from.palette), Bytes(15, 9));
+  for (size_t i = 0; i < moved.pixels.size(); ++i) {
+    const uint8_t original = picture.pixels[i];
+    if (original == 140) {
+      ASSERT_EQ(moved.pixels[i], 7) << "pixel " << i;
+    } else if (original < 138 || original > 142) {
+      ASSERT_EQ(moved.pixels[i], original) << "pixel " << i;
+    } else {
+      ASSERT_TRUE(moved.pixels[i] < 138 || moved.pixels[i] > 142) << "pixel " << i;
+    }
+  }
+}
+
+// Colours whose 8-bit values the 6-bit table holds exactly, so a reduction keeps them.
+Rgb Exact(int r, int g, int b) {
+  auto scale = [](int v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+  return {scale(r), scale(g), scale(b)};
+}
+
+TEST_F(Import, ATrueColourPictureKeepsFewColoursExactlyAndLeavesThePanelItsOwn) {
+  // 40 x 30 in four colours, one half-transparent, padded at (10, 20) onto black.
+  const std::vector<Rgb> colours = {Exact(63, 0, 0), Exact(0, 40, 0), Exact(10, 20, 30),
+                                    Exact(62, 62, 62)};
+  Bytes rgba;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const Rgb& colour = colours[(x / 10 + y / 10) % 3];
+      rgba.insert(rgba.end(), colour.begin(), colour.end());
+      rgba.push_back(255);
+    }
+  }
+  // The last row is white at half alpha: over black it shows grey 128, which is 32 in 6 bits.
+  for (int x = 0; x < 40; ++x)
+    std::copy_n(Bytes{255, 255, 255, 128}.begin(), 4, rgba.begin() + (29 * 40 + x) * 4);
+  Write(Path("in.png"), RgbaPngBytes(40, 30, rgba));
+  const Outcome run =
+      Sprconv({"import", "in.png", "OUT", "--fit", "pad", "--at", "10,20"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pair pair = ReadPair(Path("OUT"));
+  EXPECT_EQ(PanelEntries(pair.palette), kStandardPanel);
+  auto shown = [&](int x, int y) {
+    const uint8_t index = pair.pixels[y * 320 + x];
+    return Rgb{pair.palette[index * 3], pair.palette[index * 3 + 1], pair.palette[index * 3 + 2]};
+  };
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int px = x - 10, py = y - 20;
+      const uint8_t index = pair.pixels[y * 320 + x];
+      ASSERT_TRUE(index < 138 || index > 142) << x << "," << y;
+      if (px < 0 || py < 0 || px >= 40 || py >= 30) {
+        ASSERT_EQ(index, 0) << x << "," << y;
+      } else if (py == 29) {
+        ASSERT_EQ(shown(x, y), (Rgb{32, 32, 32})) << x << "," << y;
+      } else {
+        const Rgb& colour = colours[(px / 10 + py / 10) % 3];
+        ASSERT_EQ(shown(x, y),
+                  (Rgb{static_cast<uint8_t>(colour[0] >> 2), static_cast<uint8_t>(colour[1] >> 2),
+                       static_cast<uint8_t>(colour[2] >> 2)}))
+            << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ((Rgb{pair.palette[0], pair.palette[1], pair.palette[2]}), (Rgb{0, 0, 0}));
+}
+
+TEST_F(Import, SaysWhenThePictureGoesOnBelowTheFramesReach) {
+  IndexedImage picture = PatternPicture(320, 200);
+  std::fill(picture.pixels.begin() + 143 * 320, picture.pixels.end(), 0);
+  Write(Path("above.png"), IndexedPngBytes(picture));
+  picture.pixels[143 * 320 + 5] = 1;
+  Write(Path("below.png"), IndexedPngBytes(picture));
+  const Outcome above = Sprconv({"import", "above.png", "A"}, folder.path());
+  const Outcome below = Sprconv({"import", "below.png", "B"}, folder.path());
+  EXPECT_EQ(above.status, 0);
+  EXPECT_EQ(above.err, "");
+  EXPECT_EQ(below.status, 0);
+  EXPECT_NE(below.err.find("B.DAT"), std::string::npos) << below.err;
+  EXPECT_NE(below.err.find("row 142"), std::string::npos) << below.err;
+}
+
+TEST_F(Import, AnSciPictureConvertsBackToTheSamePair) {
+  Write(Path("in.gif"), GifBytes(PatternPicture(320, 200)));
+  ASSERT_EQ(Sprconv({"import", "in.gif", "PIC", "--sci"}, folder.path()).status, 0);
+  const Bytes palette = Read(Path("PIC.PAL")), image = Read(Path("PIC.DAT"));
+  fs::remove(Path("PIC.PAL"));
+  fs::remove(Path("PIC.DAT"));
+  ASSERT_EQ(RunProgram("pixra", {"PIC.SCI"}, folder.path()).status, 0);
+  EXPECT_EQ(Read(Path("PIC.PAL")), palette);
+  EXPECT_EQ(Read(Path("PIC.DAT")), image);
+}
+
+TEST_F(Import, ThePairOpensInTheCutterWithItsPixelsAndColours) {
+  const IndexedImage picture = PatternPicture(320, 200);
+  Write(Path("in.pcx"), PcxBytes(picture));
+  fs::create_directory(Path("PICS"));
+  ASSERT_EQ(Sprconv({"import", "in.pcx", "PICS/MINE"}, folder.path()).status, 0);
+  const int status =
+      RunCutterScript(folder.path(),
+                      "key comma\ntype mine.pal\nkey enter\ntype mine.dat\nkey enter\n"
+                      "wait 1t\ndump screen.bin\n");
+  EXPECT_EQ(status, 3);
+  const Bytes dump = Read(Path("screen.bin"));
+  ASSERT_EQ(dump.size(), 64000u + 768u);
+  EXPECT_EQ(Bytes(dump.begin() + 64000, dump.end()), SixBitPalette(picture));
+  // Above the panel the screen is the picture, but for the frame's outline at (7,6)-(58,47).
+  for (int y = 0; y <= 142; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool outline =
+          (x == 7 || x == 58) ? (y >= 6 && y <= 47) : (y == 6 || y == 47) && x >= 7 && x <= 58;
+      if (outline) continue;
+      ASSERT_EQ(dump[y * 320 + x], picture.pixels[y * 320 + x]) << x << "," << y;
+    }
+  }
+}
+
+// An 8-bit PCX's pixels by its run-length rule, read here without the picture library.
+IndexedImage DecodePcx(const Bytes& bytes) {
+  IndexedImage image;
+  image.width = (bytes[8] | bytes[9] << 8) - (bytes[4] | bytes[5] << 8) + 1;
+  image.height = (bytes[10] | bytes[11] << 8) - (bytes[6] | bytes[7] << 8) + 1;
+  const int line_bytes = bytes[66] | bytes[67] << 8;
+  size_t at = 128;
+  for (int y = 0; y < image.height; ++y) {
+    Bytes line;
+    while (static_cast<int>(line.size()) < line_bytes) {
+      const uint8_t b = bytes[at++];
+      if (b >= 0xC0) {
+        line.insert(line.end(), b & 0x3F, bytes[at++]);
+      } else {
+        line.push_back(b);
+      }
+    }
+    image.pixels.insert(image.pixels.end(), line.begin(), line.begin() + image.width);
+  }
+  const size_t palette_at = bytes.size() - 768;
+  for (int i = 0; i < 256; ++i)
+    image.palette.push_back(
+        {bytes[palette_at + 3 * i], bytes[palette_at + 3 * i + 1], bytes[palette_at + 3 * i + 2]});
+  return image;
+}
+
+TEST_F(Import, RealIndexedPicturesKeepTheirIndicesAndPalettes) {
+  const fs::path pcx = RealFile("heroes_olympus.pcx"), png = RealFile("tecnoballz_all_sprites.png");
+  if (pcx.empty() || png.empty())
+    GTEST_SKIP() << "no real picture files at " << SPRCUT_REALDATA_DIR;
+  ASSERT_EQ(Sprconv({"import", pcx.string(), "HEROES"}, folder.path()).status, 0);
+  const IndexedImage heroes = DecodePcx(Read(pcx));
+  EXPECT_EQ(ReadPair(Path("HEROES")).pixels, heroes.pixels);
+  EXPECT_EQ(ReadPair(Path("HEROES")).palette, SixBitPalette(heroes));
+
+  // 320 x 806: the screen is its top 200 rows.
+  ASSERT_EQ(Sprconv({"import", png.string(), "SHEET"}, folder.path()).status, 0);
+  IndexedImage sheet;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng(png.string(), sheet, error)) << error;
+  EXPECT_EQ(ReadPair(Path("SHEET")).pixels,
+            Bytes(sheet.pixels.begin(), sheet.pixels.begin() + 64000));
+  EXPECT_EQ(ReadPair(Path("SHEET")).palette, SixBitPalette(sheet));
+}
+
+TEST_F(Import, ARealTrueColourPictureComesDownToTheColourTable) {
+  const fs::path png = RealFile("frozenbubble_back_start.png");
+  if (png.empty()) GTEST_SKIP() << "no real picture files at " << SPRCUT_REALDATA_DIR;
+  ASSERT_EQ(Sprconv({"import", png.string(), "BUBBLE"}, folder.path()).status, 0);
+  const Pair pair = ReadPair(Path("BUBBLE"));
+  EXPECT_EQ(PanelEntries(pair.palette), kStandardPanel);
+  for (uint8_t index : pair.pixels) ASSERT_TRUE(index < 138 || index > 142);
+  // The top-left 320 x 200 window, compared with the original over black: a reduction that
+  // went wrong (a shifted window, lost bits, a broken palette) is far off.
+  const RgbaPicture original = ReadRgbaPng(png);
+  ASSERT_EQ(original.width, 640);
+  double squared = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t* pixel = &original.rgba[(y * original.width + x) * 4];
+      const uint8_t index = pair.pixels[y * 320 + x];
+      for (int c = 0; c < 3; ++c) {
+        const int six = pair.palette[index * 3 + c];
+        const double shown = (six << 2) | (six >> 4);
+        const double wanted = pixel[c] * pixel[3] / 255.0;
+        squared += (shown - wanted) * (shown - wanted);
+      }
+    }
+  }
+  EXPECT_LT(squared / (64000 * 3), 10.0);
+}
+
+}  // namespace
