@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+#include "fixtures.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Append32(Bytes& bytes, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+Bytes PngChunk(const std::string& type, const Bytes& data) {
+  Bytes chunk;
+  Append32(chunk, static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+  Append32(chunk, static_cast<uint32_t>(crc));
+  return chunk;
+}
+
+// A grey PNG that claims `width` x `height` pixels but holds a few bytes of data.
+Bytes ClaimingPng(uint32_t width, uint32_t height) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  Append32(header, width);
+  Append32(header, height);
+  header.insert(header.end(), {8, 0, 0, 0, 0});
+  for (const Bytes& chunk :
+       {PngChunk("IHDR", header), PngChunk("IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1}),
+        PngChunk("IEND", {})}) {
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  }
+  return png;
+}
+
+TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
+  TempFolder folder;
+  Bytes bad_crc = IndexedPngBytes(PatternPicture(8, 8));
+  bad_crc[bad_crc.size() - 20] ^= 0xFF;  // inside the image data
+  Bytes truncated_pcx = PcxBytes(PatternPicture(320, 200));
+  truncated_pcx.resize(2000);
+  const Bytes no_frames = {'G',  'I', 'F', '8', '9', 'a', 4, 0, 2, 0,
+                           0x80, 0,   0,   0,   0,   0,   0, 0, 0, ';'};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"crc.png", bad_crc, "not a picture"},
+      {"huge.png", ClaimingPng(100000, 100000), "larger than"},
+      {"big.png", ClaimingPng(20000, 20000), "larger than"},
+      {"short.pcx", truncated_pcx, "not a picture"},
+      {"none.gif", no_frames, "holds no picture"},
+      {"empty.png", {}, "empty"},
+      {"text.bmp", Bytes(300, 'x'), "not a picture"},
+  };
+  for (const Case& c : cases) Write(folder.path() / c.name, c.bytes);
+  fs::create_directory(folder.path() / "folder.png");
+  const std::vector<std::string> before = Names(folder.path());
+  auto refused = [&](const std::string& name, const std::string& problem) {
+    for (const char* command : {"import", "sprite", "cut"}) {
+      std::vector<std::string> arguments = {command, name, "OUT"};
+      if (std::string(command) == "cut") arguments = {"cut", name, "--grid", "8x8", "--out", "OUT"};
+      const Outcome run = Sprconv(arguments, folder.path());
+      EXPECT_EQ(run.status, 1) << command << " " << name;
+      EXPECT_NE(run.err.find("sprconv: " + name + ": "), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(problem), std::string::npos) << run.err;
+    }
+  };
+  for (const Case& c : cases) refused(c.name, c.problem);
+  refused("folder.png", "a folder");
+  refused("missing.png", "no such file");
+  EXPECT_EQ(Names(folder.path()), before);
+}
+
+TEST(BadInput, AnOutputIsReplacedOnlyWithForceAndOnlyUnderANameDosTakes) {
+  TempFolder folder;
+  Write(folder.path() / "in.png", IndexedPngBytes(PatternPicture(320, 200)));
+  Write(folder.path() / "pic.pal", std::string("old"));
+  const Outcome refused = Sprconv({"import", "in.png", "PIC"}, folder.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("PIC.PAL: exists already; --force"), std::string::npos) << refused.err;
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"in.png", "pic.pal"}));
+
+  const Outcome bad_name = Sprconv({"import", "in.png", "A;B"}, folder.path());
+  EXPECT_EQ(bad_name.status, 1);
+  EXPECT_NE(bad_name.err.find("A;B.PAL: a name DOS does not accept"), std::string::npos)
+      << bad_name.err;
+
+  EXPECT_EQ(Sprconv({"import", "in.png", "PIC", "--force"}, folder.path()).status, 0);
+  // The old file in another letter case is the one replaced, as DOS takes the names for one.
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"PIC.DAT", "in.png", "pic.pal"}));
+  EXPECT_EQ(Read(folder.path() / "pic.pal").size(), 768u);
+}
+
+}  // namespace
