@@ -55,16 +55,43 @@ void CapAllocations() {
   (void)capped;
 }
 
+// The raster formats decoded, each found by its signature. The library's loaders of GIMP's
+// working files and of vector drawings are left out: they crash or leak on malformed files.
+struct Format {
+  const char* name;
+  int (*is)(SDL_RWops*);
+  SDL_Surface* (*load)(SDL_RWops*);
+};
+constexpr Format kFormats[] = {
+    {"PNG", IMG_isPNG, IMG_LoadPNG_RW},    {"GIF (first frame)", IMG_isGIF, IMG_LoadGIF_RW},
+    {"PCX", IMG_isPCX, IMG_LoadPCX_RW},    {"BMP", IMG_isBMP, IMG_LoadBMP_RW},
+    {"JPEG", IMG_isJPG, IMG_LoadJPG_RW},   {"TIFF", IMG_isTIF, IMG_LoadTIF_RW},
+    {"WebP", IMG_isWEBP, IMG_LoadWEBP_RW}, {"QOI", IMG_isQOI, IMG_LoadQOI_RW},
+    {"PNM", IMG_isPNM, IMG_LoadPNM_RW},    {"LBM", IMG_isLBM, IMG_LoadLBM_RW},
+    {"XPM", IMG_isXPM, IMG_LoadXPM_RW},    {"XV", IMG_isXV, IMG_LoadXV_RW},
+};
+// TGA has no signature: a file that none of the others claims is taken as one by its name.
+constexpr const char* kTga = "TGA";
+
 struct SurfaceFree {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-std::string ExtensionOf(const std::string& name) {
+bool HasTgaExtension(const std::string& name) {
   const size_t dot = name.find_last_of('.');
-  const size_t slash = name.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return name.substr(dot + 1);
+  return dot != std::string::npos && SDL_strcasecmp(name.c_str() + dot + 1, kTga) == 0;
+}
+
+// The picture in `source` by the first format that claims it; null with the library's reason,
+// or with none, where none does or its loader fails.
+SDL_Surface* Load(SDL_RWops* source, const std::string& name) {
+  for (const Format& format : kFormats) {
+    if (format.is(source)) return format.load(source);
+  }
+  if (HasTgaExtension(name)) return IMG_LoadTGA_RW(source);
+  SDL_SetError("not in a format it reads");
+  return nullptr;
 }
 
 IndexedImage IndexedFrom(const SDL_Surface& surface) {
@@ -106,9 +133,10 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
   CapAllocations();
   allocation_refused = false;
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  const std::string extension = ExtensionOf(name);
+  if (source == nullptr) throw UserError(name + ": cannot read it (" + SDL_GetError() + ")");
   SDL_ClearError();
-  Surface surface(IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : extension.c_str()));
+  Surface surface(Load(source, name));
+  SDL_RWclose(source);
   if (allocation_refused ||
       (surface && static_cast<int64_t>(surface->w) * surface->h > kLargestPicturePixels)) {
     throw UserError(name + ": the picture is larger than the " +
@@ -128,12 +156,8 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
 }
 
 std::vector<std::string> DecodableFormats() {
-  return {"PNG",  "GIF (first frame)",
-          "PCX",  "BMP",
-          "TGA",  "JPEG",
-          "TIFF", "WebP",
-          "QOI",  "LBM",
-          "PNM",  "XPM",
-          "XCF",  "XV",
-          "SVG"};
+  std::vector<std::string> names;
+  for (const Format& format : kFormats) names.emplace_back(format.name);
+  names.emplace_back(kTga);
+  return names;
 }

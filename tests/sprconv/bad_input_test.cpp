@@ -17,6 +17,7 @@ void Append32(Bytes& bytes, uint32_t value) {
 
 Bytes PngChunk(const std::string& type, const Bytes& data) {
   Bytes chunk;
+  chunk.reserve(12 + data.size());
   Append32(chunk, static_cast<uint32_t>(data.size()));
   chunk.insert(chunk.end(), type.begin(), type.end());
   chunk.insert(chunk.end(), data.begin(), data.end());
