@@ -6,7 +6,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 bin="$build/bin"
-for program in cutter_bench screen_bench files_bench sprcut pixra make_demo; do
+for program in cutter_bench screen_bench files_bench sprcut pixra sprconv make_demo; do
   [ -x "$bin/$program" ] || { echo "run_all.sh: $bin/$program is missing; build it first" >&2; exit 2; }
 done
 folder=$(mktemp -d)
@@ -70,6 +70,20 @@ done | sort -n | sed -n 2p)
 pixra_big_ns=$(sh "$here/pixra_in_big_folder.sh" "$bin/pixra" 100000)
 pixra_small_ns=$(sh "$here/pixra_in_big_folder.sh" "$bin/pixra" 0)
 
+# --- sprconv beside pixra and ImageMagick, on the real files that live beside the project
+real=${SPRCUT_REALDATA_DIR:-$here/../../shared/realdata}
+if [ -d "$real" ]; then
+  sh "$here/sprconv_bench.sh" "$bin" "$real" >"$folder/sprconv.txt" 2>&1 || true
+fi
+sprconv_figure() { sed -n "s/^$1: //p" "$folder/sprconv.txt" 2>/dev/null || true; }
+true_colour_us=$(sprconv_figure "import true colour")
+pcx_ratio=$(awk "BEGIN { a = \"$(sprconv_figure "import pcx")\"; b = \"$(sprconv_figure pixra)\";
+  if (a != \"\" && b != \"\") printf \"%.2f\", a / b }")
+cut_us=$(sprconv_figure cut)
+convert_us=$(sprconv_figure "convert crop")
+mse_ours=$(sprconv_figure "mse ours")
+mse_theirs=$(sprconv_figure "mse imagemagick")
+
 # --- the idle window (a build with the window, Xvfb and xdotool): its script prints one share
 # of a core for the picture menu and one for the workspace.
 idle_share() {
@@ -123,6 +137,17 @@ missing_ratio=$(ratio_of files BM_LookupMissingName BM_LookupExactCase)
 row "lookup, missing name / exact case" "$missing_ratio" "<= 3.00" "$(met "$missing_ratio <= 3")"
 row "pixra conversion, 100 000 files" "$(duration "$pixra_big_ns")" "" ""
 row "pixra conversion, empty folder" "$(duration "$pixra_small_ns")" "" ""
+if [ -n "$true_colour_us" ]; then
+  row "sprconv import, 640 x 480 true colour" "$(duration "$((true_colour_us * 1000))")" \
+    "< 60000 us" "$(met "$true_colour_us < 60000")"
+  row "sprconv import of a PCX / pixra of an SCI" "$pcx_ratio" "<= 2.00" "$(met "$pcx_ratio <= 2")"
+  row "sprconv cut 16x16 --png / convert -crop" "$(duration "$((cut_us * 1000))") / $(duration \
+    "$((convert_us * 1000))")" "faster" "$(met "$cut_us < $convert_us")"
+  row "colour error (MSE), sprconv / ImageMagick" "$mse_ours / $mse_theirs" "<=" \
+    "$(met "$mse_ours <= $mse_theirs")"
+else
+  row "sprconv figures" "not measured" "" ""
+fi
 window_row() {
   if [ -n "$2" ]; then
     row "idle window in the $1, core share" "$2%" "< 3%" "$(met "$2 < 3")"

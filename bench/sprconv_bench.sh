@@ -1,0 +1,66 @@
+#!/bin/sh
+# Times sprconv as a user runs it and measures its colour reduction, side by side with pixra
+# and ImageMagick in one run. Prints one "name: value" line a figure.
+# Usage: sprconv_bench.sh BIN_FOLDER REAL_FILES_FOLDER   (a release build)
+set -eu
+bin=$(cd "$1" && pwd)
+real=$(cd "$2" && pwd)
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder"
+for file in frozenbubble_back_start.png heroes_olympus.pcx tecnoballz_all_sprites.png; do
+  [ -f "$real/$file" ] || { echo "sprconv_bench.sh: $real/$file is missing" >&2; exit 2; }
+done
+command -v convert >/dev/null || { echo "sprconv_bench.sh: ImageMagick is missing" >&2; exit 2; }
+
+# Microseconds a run of the command takes, the best of `runs` runs.
+best_us() {
+  runs=$1
+  shift
+  best=0
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    took=$(( ($(date +%s%N) - start) / 1000 ))
+    if [ "$best" -eq 0 ] || [ "$took" -lt "$best" ]; then best=$took; fi
+    i=$((i + 1))
+  done
+  echo "$best"
+}
+
+true_colour_us=$(best_us 20 "$bin/sprconv" import "$real/frozenbubble_back_start.png" BUBBLE --force)
+echo "import true colour: $true_colour_us"
+
+head -c 64778 /dev/urandom >PIC.SCI
+pixra_us=$(best_us 50 "$bin/pixra" PIC.SCI)
+pcx_us=$(best_us 50 "$bin/sprconv" import "$real/heroes_olympus.pcx" HEROES --force)
+echo "pixra: $pixra_us"
+echo "import pcx: $pcx_us"
+
+# A 320 x 200 sheet of real sprites, cut into its 16 x 16 cells with a PNG each.
+"$bin/sprconv" import "$real/tecnoballz_all_sprites.png" SHEET 2>/dev/null
+"$bin/sprconv" picture SHEET.DAT sheet.png
+mkdir ours theirs
+cut_us=$(best_us 5 sh -c "rm -f ours/*; '$bin/sprconv' cut sheet.png --grid 16x16 --png --out ours/C")
+convert_us=$(best_us 5 sh -c "rm -f theirs/*; convert sheet.png -crop 16x16 +repage theirs/cut_%03d.png")
+echo "cut files: $(ls ours | wc -l) and $(ls theirs | wc -l)"
+echo "cut: $cut_us"
+echo "convert crop: $convert_us"
+
+# Mean squared error of each 8-bit component against the original over black, in its 320 x 200
+# window: ours after the 6-bit table, ImageMagick's undithered reduction after the same table
+# (the indexed picture it writes comes in through sprconv, which keeps its indices and shifts
+# its colours to 6 bits).
+convert "$real/frozenbubble_back_start.png" -background black -alpha remove -alpha off \
+  -crop 320x200+0+0 +repage original.png
+"$bin/sprconv" picture BUBBLE.DAT ours.png
+convert original.png +dither -colors 256 PNG8:reduced.png
+"$bin/sprconv" import reduced.png REDUCED 2>/dev/null
+"$bin/sprconv" picture REDUCED.DAT theirs.png
+mse() {
+  compare -metric MSE original.png "$1" null: 2>&1 | sed 's/.*(\(.*\))/\1/' |
+    awk '{ printf "%.2f", $1 * 255 * 255 }'
+}
+echo "mse ours: $(mse ours.png)"
+echo "mse imagemagick: $(mse theirs.png)"
