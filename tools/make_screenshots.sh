@@ -12,11 +12,9 @@ trap 'rm -rf "$work"' EXIT
 
 "$bin/make_demo" "$work"
 cat >"$work/script" <<'STEPS'
-wait 1t
 shot menu.png
 type NAVE.SCI
 key enter
-wait 1t
 shot workspace.png
 STEPS
 

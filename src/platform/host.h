@@ -14,9 +14,9 @@ class Host {
   // Monotonic time in microseconds since the machine started.
   virtual int64_t NowUs() = 0;
 
-  // The program has nothing to do: it found the keyboard buffer empty, or it waits for a key
-  // (until `deadline_us` when given). The host may press keys, show the screen and let time
-  // pass; it may end the run by throwing ProgramEnd.
+  // The program has nothing to do: it has found the keyboard buffer empty six times in a row, or
+  // it waits for a key (until `deadline_us` when given). The host may press keys, show the screen
+  // and let time pass; it may end the run by throwing ProgramEnd.
   virtual void Idle(std::optional<int64_t> deadline_us) = 0;
 
   // The program waits without looking at the keyboard (a tone waiting for the one before it).

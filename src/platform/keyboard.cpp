@@ -8,7 +8,11 @@ void Keyboard::Press(KeyPress key) {
 void Keyboard::PressModifier() { ++presses_; }
 
 std::optional<KeyPress> Keyboard::Take() {
-  if (buffer_.empty()) return std::nullopt;
+  if (buffer_.empty()) {
+    if (!Waiting()) ++empty_takes_;
+    return std::nullopt;
+  }
+  empty_takes_ = 0;
   KeyPress key = buffer_.front();
   buffer_.pop_front();
   return key;

@@ -24,11 +24,16 @@ constexpr uint8_t kF11 = 0x85, kF12 = 0x86;
 // pause but leaves nothing in the buffer.
 class Keyboard {
  public:
+  static constexpr int kEmptyTakesWhenWaiting = 6;
+
   void Press(KeyPress key);
   // Shift, Ctrl or Alt alone.
   void PressModifier();
   // The oldest key, removed from the buffer.
   std::optional<KeyPress> Take();
+  // Whether the program waits for a key: its last six takes found the buffer empty. Fewer empty
+  // takes in a row are its own quick drains, which no typist on a real PC could hit.
+  bool Waiting() const { return empty_takes_ >= kEmptyTakesWhenWaiting; }
   bool Empty() const { return buffer_.empty(); }
   void Clear() { buffer_.clear(); }
   // Every press so far, modifiers included: a pause ends when this grows.
@@ -37,4 +42,5 @@ class Keyboard {
  private:
   std::deque<KeyPress> buffer_;
   uint64_t presses_ = 0;
+  int empty_takes_ = 0;  // in a row, up to the last take that found a key
 };

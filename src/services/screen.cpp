@@ -202,7 +202,7 @@ void SetPaletteEntry(Machine& m, int index, int red, int green, int blue) {
 std::string PollKey(Machine& m) {
   std::optional<KeyPress> key = m.keyboard.Take();
   if (!key) {
-    m.host.Idle(std::nullopt);
+    if (m.keyboard.Waiting()) m.host.Idle(std::nullopt);
     return {};
   }
   if (key->character != 0) return std::string(1, static_cast<char>(key->character));

@@ -62,8 +62,9 @@ int ReadPixel(const Machine& m, int x, int y);
 // 0x3C9, each as its low byte; the colour table keeps 6 bits of each.
 void SetPaletteEntry(Machine& m, int index, int red, int green, int blue);
 
-// Never waits: empty, one character, or byte 0 and a scan code. An empty poll is an idle moment
-// of the host, and a key it presses then comes at the next poll.
+// Never waits: empty, one character, or byte 0 and a scan code. The sixth empty poll in a row and
+// every one after it are idle moments of the host, and a key it presses then comes at the next
+// poll.
 std::string PollKey(Machine& m);
 // Queues a tone of `frequency` Hz (0: silence) for 22 x `duration_ticks` units of about 2.6 ms,
 // first waiting until a sounding tone has less than 2 ms left, and returns while it sounds. A

@@ -80,12 +80,15 @@ struct Session {
     host.Keys({kEnterKey});
   }
 
-  // The menu as its start leaves it: the first screen in the main colours.
-  bool ShowsMenuStart() const {
-    const auto screen = ReadBytes(install / "DATA/pixr.dat");
+  // The menu as a start leaves it once its first field waits: the screen of the form, `pixr.dat`
+  // or `pixra.dat`, in the main colours, and the field's mark in its first cell.
+  bool ShowsMenuWaiting(const std::string& form_screen) const {
+    const auto screen = ReadBytes(install / "DATA" / form_screen);
     const auto palette = ReadBytes(install / "DATA/princi.pal");
+    if (!ShowsText(m, 10, 15, 15, "\xDC")) return false;
     for (int i = 0; i < 64000; ++i) {
-      if (m.vga.memory[i] != screen[7 + i]) return false;
+      const bool in_mark = i / 320 / 8 == 9 && i % 320 / 8 == 14;
+      if (!in_mark && m.vga.memory[i] != screen[7 + i]) return false;
     }
     for (int i = 0; i < 256; ++i) {
       for (int c = 0; c < 3; ++c) {
@@ -144,7 +147,9 @@ TEST(FileFaults, StartUpAndMenuResourceFaultsEndWithTheFatalReport) {
 
 TEST(FileFaults, AMenuScreenThatFailsInAPassEndsWithTheReportNamingIt) {
   Session session;
-  session.host.At([] { Inject("read:1:EIO"); });  // the pass loads PIXR.DAT after this poll
+  // The comma keys go to the second screen and back; the pass after them loads PIXR.DAT.
+  session.host.Keys({kCommaKey});
+  session.host.Push([] { Inject("read:1:EIO"); }, {kCommaKey});
   session.host.Keys({kEnterKey});
   CapturedErrors errors;
   EXPECT_EQ(session.Run(), 255);
@@ -174,8 +179,9 @@ TEST(FileFaults, PictureFaultsRestartTheMenuAndTheNextTryGoesOn) {
     auto inject = [&] { Inject(c.fault); };
     c.ship ? session.OpenShip(inject) : session.OpenForest(inject);
     bool restarted = false;
-    session.host.At([&] { restarted = session.ShowsMenuStart(); });
     // The restart keeps the form of the menu.
+    session.host.At(
+        [&] { restarted = session.ShowsMenuWaiting(c.ship ? "pixr.dat" : "pixra.dat"); });
     c.ship ? session.OpenForest() : session.NameForest();
     bool in_workspace = false;
     session.host.At([&] { in_workspace = session.ShowsLegend(); });
@@ -203,7 +209,7 @@ TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
     session.m.environment = {std::string("SPRCUT_DOS_FAULT=") + c.fault};
     session.OpenShip(nullptr);
     bool restarted = false;
-    session.host.At([&] { restarted = session.ShowsMenuStart(); });
+    session.host.At([&] { restarted = session.ShowsMenuWaiting("pixr.dat"); });
     session.OpenForest();
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
@@ -248,7 +254,6 @@ TEST(FileFaults, WorkspaceFaultsShowTheMessageAndTheLoopGoesOn) {
     bool message_shown = false;
     session.host.Push([&] { message_shown = ShowsText(session.m, 21, c.column, 15, c.message); },
                       {kRightKey});
-    session.host.At([] {});  // the move's own poll
     bool moved = false;
     session.host.At(
         [&] { moved = session.ShowsLegend() && ShowsText(session.m, 20, 35, 15, " 2 "); });
@@ -391,7 +396,7 @@ TEST(FileFaults, SpecialPictureFilesRestartTheMenu) {
     const bool ship = std::string_view(c.name).ends_with(".sci");
     ship ? session.OpenShip(nullptr) : session.OpenForest();
     bool restarted = false;
-    session.host.At([&] { restarted = session.ShowsMenuStart(); });
+    session.host.At([&] { restarted = session.ShowsMenuWaiting(ship ? "pixr.dat" : "pixra.dat"); });
     session.host.Keys({kEscapeKey});
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(restarted);

@@ -480,17 +480,11 @@ class Soak {
         return Problem("the frame is at " + std::to_string(*x) + ", " + std::to_string(*y) +
                        " with step " + std::to_string(*step));
       }
-      // The values are those of the last preview. The outline is drawn there, except while a
-      // move waits for its key: then it is erased and the frame's new place not yet shown.
+      // The values are those of the last preview, and the outline is drawn there: a move's own
+      // poll, while it is erased, is never an idle moment.
       const OutlineCount outline = CountOutline(m, *x, *y);
-      if (outline.drawn == 0) {
-        known_place_.reset();
-        CheckPicture(m, std::nullopt);
-      } else if (outline.drawn == outline.possible) {
-        known_place_ = {*x, *y};
-      } else {
-        return Problem("the outline is drawn in part");
-      }
+      if (outline.drawn != outline.possible) return Problem("the outline is not drawn in full");
+      known_place_ = {*x, *y};
       if (m.vga.memory[149 * 320 + 4] == 142 && m.vga.memory[190 * 320 + 55] == 142) {
         CheckPreview(m, *x, *y);
       }
@@ -525,12 +519,15 @@ class Soak {
     return count;
   }
 
-  // The picture the menu loaded, found by the pixels above the panel.
+  // The picture the menu loaded, found by the pixels above the panel and below the frame's
+  // outline at its first place, where the first pass has drawn it.
   std::vector<uint8_t> PictureShown(const Machine& m) const {
+    constexpr int kBelowFirstOutline = 48 * 320;
     for (const char* name : {"PICS/bosque.dat", "PICS/NAVE.DAT"}) {
       std::vector<uint8_t> picture = ScreenPixels(install_ / name);
       if (picture.empty()) continue;
-      if (std::equal(picture.begin(), picture.begin() + 143 * 320, m.vga.memory.begin())) {
+      if (std::equal(picture.begin() + kBelowFirstOutline, picture.begin() + 143 * 320,
+                     m.vga.memory.begin() + kBelowFirstOutline)) {
         return picture;
       }
     }

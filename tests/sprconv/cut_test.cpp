@@ -25,11 +25,10 @@ TEST_F(Cut, ACellIsTheFileTheCuttersSaveWritesForTheSameRectangle) {
   const int status =
       RunCutterScript(folder.path(),
                       "key comma\ntype mine.pal\nkey enter\ntype mine.dat\nkey enter\n"
-                      "wait 1t\nkey right right right down down\n"
+                      "key right right right down down\n"
                       "key S\ntype cell.spr\nkey enter\ntype -24\nkey enter\n"
                       "type 19\nkey enter\ntype 10\nkey enter\ntype 5\nkey enter\n"
-                      "wait 1t\nkey S\ntype whole.spr\nkey enter enter enter enter enter\n"
-                      "wait 1t\n");
+                      "key S\ntype whole.spr\nkey enter enter enter enter enter\n");
   ASSERT_EQ(status, 3);
   Write(Path("cuts.txt"),
         std::string("CELL 24 16 16 16\r\n# the frame's whole inside\nWHOLE.SPR 14 11 50 40\n"));

@@ -236,7 +236,7 @@ TEST_F(Import, ThePairOpensInTheCutterWithItsPixelsAndColours) {
   const int status =
       RunCutterScript(folder.path(),
                       "key comma\ntype mine.pal\nkey enter\ntype mine.dat\nkey enter\n"
-                      "wait 1t\ndump screen.bin\n");
+                      "dump screen.bin\n");
   EXPECT_EQ(status, 3);
   const Bytes dump = Read(Path("screen.bin"));
   ASSERT_EQ(dump.size(), 64000u + 768u);

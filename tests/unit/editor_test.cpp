@@ -200,7 +200,6 @@ TEST(EditLine, DrawsTheFieldWithItsMarkAndLeavesTheCursorBelow) {
   DrawLine(rig.m, 0, 0, 319, 199, 7, Shape::kFilled);
   SetTextColour(rig.m, 138);
   rig.Press("ab");
-  rig.host.Nothing();  // a character stored in one pass is drawn by the next
   // While the editor waits for the third key, the mark stands in the cell of position 3.
   rig.host.AtIdle([&] {
     ReferenceScreen expected;

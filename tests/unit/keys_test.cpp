@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,14 +26,22 @@ TEST(PollKey, GivesTheCharacterOrZeroAndTheScanCode) {
   EXPECT_EQ(rig.host.idle_calls, 0);
 }
 
-TEST(PollKey, EmptyBufferIsAnIdleMomentAndAKeyFromItComesNextTime) {
+// Up to five empty polls in a row are the program's own quick drains; the sixth and every one
+// after it are idle moments, until a poll finds a key. An idle poll still answers empty.
+TEST(PollKey, IdleFromTheSixthEmptyPollInARowAndAKeyFromItComesNextTime) {
   KeyRig rig;
+  rig.host.Nothing();
   rig.host.Type("x");
-  EXPECT_EQ(PollKey(rig.m), "");
-  EXPECT_EQ(rig.host.idle_calls, 1);
+  for (int poll = 1; poll <= 7; ++poll) {
+    EXPECT_EQ(PollKey(rig.m), "") << poll;
+    EXPECT_EQ(rig.host.idle_calls, std::max(0, poll - 5)) << poll;
+  }
   EXPECT_EQ(rig.host.idle_deadlines[0], std::nullopt);
   EXPECT_EQ(PollKey(rig.m), "x");
-  EXPECT_THROW(PollKey(rig.m), ProgramEnd);  // the fake host has nothing more
+  // The key starts the count again; the fake host, with nothing more, ends the run at the sixth.
+  for (int poll = 1; poll <= 5; ++poll) EXPECT_EQ(PollKey(rig.m), "") << poll;
+  EXPECT_EQ(rig.host.idle_calls, 2);
+  EXPECT_THROW(PollKey(rig.m), ProgramEnd);
 }
 
 TEST(Keyboard, ModifierAloneCountsAsAPressButLeavesNothing) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/headless/headless.h"
@@ -161,13 +162,19 @@ TEST(ScriptHost, OneStepPerIdleMomentThenStatus3) {
   }
 }
 
+// A step runs at an idle poll, the sixth empty one in a row, which still answers empty; the key
+// it presses comes with the next poll.
 TEST(ScriptHost, EmptyPollAnswersEmptyAndTheKeyComesNext) {
   ScriptedMachine run("key x\nkey up\n");
-  EXPECT_EQ(PollKey(run.m), "");
-  EXPECT_EQ(PollKey(run.m), "x");
-  EXPECT_EQ(PollKey(run.m), "");
-  EXPECT_EQ(PollKey(run.m), std::string("\0H", 2));
-  EXPECT_THROW(PollKey(run.m), ProgramEnd);
+  auto empty_polls_then_key = [&run] {
+    int empty = 0;
+    std::string key;
+    while ((key = PollKey(run.m)).empty() && empty < 10) ++empty;
+    return std::pair(empty, key);
+  };
+  EXPECT_EQ(empty_polls_then_key(), std::pair(6, std::string("x")));
+  EXPECT_EQ(empty_polls_then_key(), std::pair(6, std::string("\0H", 2)));
+  EXPECT_THROW(empty_polls_then_key(), ProgramEnd);
 }
 
 TEST(ScriptHost, VirtualTimeMovesOnlyByWaits) {

@@ -102,7 +102,7 @@ void RemoveConvertedPicture(const TempFolder& folder) {
 TEST(Sprcut, WithStandardStreamsClosedARunGoesAsWithThemOpen) {
   TempFolder folder;
   ASSERT_EQ(std::system(("'" + kBin + "/make_demo' '" + folder.path().string() + "'").c_str()), 0);
-  const std::string open_picture = "wait 1t\ntype NAVE.SCI\nkey enter\nwait 1t\ndump dump.bin\n";
+  const std::string open_picture = "type NAVE.SCI\nkey enter\ndump dump.bin\n";
   const Outcome converted = RunScript(folder, open_picture, {});
   const std::vector<uint8_t> picture = ReadBytes(folder / "PICS/nave.sci");
   ASSERT_EQ(converted.dump.size(), 64000u + 768u);

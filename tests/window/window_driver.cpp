@@ -1,6 +1,6 @@
 // window_driver DUMP [window options]: a small program in the real window, for the end-to-end
 // test. It prints every key it polls ("key <character> <scan>"), redraws the whole screen for
-// each one, going through an idle moment half-way as the workspace's frame moves do, writes the
+// each one, going through an idle moment half-way that the window must not show, writes the
 // screen to DUMP on "d", waits for any key (a modifier alone included) on "p", and ends on Escape.
 #include <cstdio>
 #include <string>

@@ -173,11 +173,7 @@ finish aspect
 # --- The cutter against a headless run of the same keys on the demo installation.
 "$bin/make_demo" "$work/headless" >/dev/null && "$bin/make_demo" "$work/window" >/dev/null ||
   fail "make_demo failed"
-# A "wait 1t" before a dump lets the program go on from a poll that comes before its drawing is
-# done (the menu's first, the workspace's first, the one inside a frame move) to the poll at
-# which it rests, which is what the window shows.
 cat >"$work/keys.txt" <<EOF
-wait 1t
 dump $work/menu.dump
 type nave
 key left
@@ -185,11 +181,12 @@ dump $work/typed.dump
 key right
 type .sci
 key enter
-wait 1t
 dump $work/workspace.dump
 key right right down
-wait 1t
 dump $work/moved.dump
+key esc n enter
+key down
+dump $work/answered.dump
 key esc esc
 EOF
 (cd "$work/headless" && "$bin/sprcut" --headless --script "$work/keys.txt") ||
@@ -206,12 +203,18 @@ xdotool key Return
 shows cutter-workspace "$work/workspace.dump"
 xdotool key --delay 30 Right Right Down
 shows cutter-moved "$work/moved.dump"
+# N answers the leave prompt; the quick polls after it drop keys but never wait for one, so the
+# next single key press moves the frame.
+xdotool key --delay 100 Escape n Return
+sleep 0.3
+xdotool key Down
+shows cutter-answered "$work/answered.dump"
 # Escape opens the leave prompt, Escape in its field ends the program.
 xdotool key --delay 100 Escape Escape
 finish cutter
 [ "$status" = 0 ] || fail "cutter: exit status $status after Escape"
-# An accept tone for each of the eight characters typed into the menu, then the end.
-[ "$(grep -c '^tone [0-9.]* 200 4$' "$work/cutter.trace")" = 8 ] && [ "$(tail -1 "$work/cutter.trace")" = "exit 0" ] ||
+# An accept tone for each of the eight characters typed into the menu and for the N, then the end.
+[ "$(grep -c '^tone [0-9.]* 200 4$' "$work/cutter.trace")" = 9 ] && [ "$(tail -1 "$work/cutter.trace")" = "exit 0" ] ||
   fail "cutter: the trace is not as expected: $(cat "$work/cutter.trace")"
 cd "$work" || exit 1
 
