@@ -65,13 +65,15 @@ void BM_WorkspacePassMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkspacePassMoving);
 
-// Each call waits through 100 passes with no key, then takes Enter.
+// Each call waits through 100 passes with no key, the quick ones before the idle ones, then
+// takes Enter.
 void BM_EditLinePass(benchmark::State& state) {
   constexpr int kPasses = 100;
+  constexpr int kIdlePasses = kPasses - (Keyboard::kEmptyTakesWhenWaiting - 1);
   WorkspaceRig rig;
   int idle_moments = 0;
   rig.host.on_idle = [&] {
-    if (++idle_moments % kPasses == kPasses - 1) rig.m.keyboard.Press({13, 0});
+    if (++idle_moments % kIdlePasses == 0) rig.m.keyboard.Press({13, 0});
   };
   for (auto _ : state) {
     Locate(rig.m, 20, 23);
@@ -133,7 +135,7 @@ void BM_ReadThroughBlanks(benchmark::State& state) {
 BENCHMARK(BM_ReadThroughBlanks)->Unit(benchmark::kMillisecond);
 
 // Start-up reads "ruta.inf" and the icon, the menu loads its palette and first screen; the run
-// ends at the first empty poll, when the menu is on the screen.
+// ends at the first idle moment, when the menu's field waits for a name.
 void BM_StartUpToMenu(benchmark::State& state) {
   TempFolder folder;
   LayOutInstallation(folder.path(), "/bin/true");

@@ -167,12 +167,12 @@ TEST_F(DemoInstallation, CutterShowsBothSamplePicturesInTheirOwnColours) {
   const auto pair_image = Read("PICS/bosque.dat");
   const Case cases[] = {
       {"type NAVE.SCI\nkey enter\n", Slice(sci, 10, 768), Slice(sci, 778, 64000)},
-      {"key comma\nwait 1t\ntype BOSQUE.PAL\nkey enter\ntype BOSQUE.DAT\nkey enter\n",
+      {"key comma\ntype BOSQUE.PAL\nkey enter\ntype BOSQUE.DAT\nkey enter\n",
        Read("PICS/bosque.pal"), Slice(pair_image, 7, 64000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    const auto dump = RunCutter(std::string("wait 1t\n") + c.keys + "wait 1t\ndump dump.bin\n");
+    const auto dump = RunCutter(std::string(c.keys) + "dump dump.bin\n");
     ASSERT_EQ(dump.size(), 64000u + 768u);
     EXPECT_EQ(Slice(dump, 64000, 768), c.palette);
     // Above the panel the picture shows as it is, apart from the selection frame's outline.

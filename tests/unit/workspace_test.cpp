@@ -498,12 +498,12 @@ TEST(WorkspaceSession, SavedCutLoadsBackIntoTheSamePixels) {
   const std::string bin = SPRCUT_BIN_DIR;
   ASSERT_EQ(std::system(("'" + bin + "/make_demo' '" + folder.path().string() + "'").c_str()), 0);
   const std::string script =
-      "type nave.sci\nkey enter\nwait 1t\n"
+      "type nave.sci\nkey enter\n"
       // Step 5; the frame to (10, 5).
-      "key V V V right right down\nwait 1t\n"
+      "key V V V right right down\n"
       // Ten columns off the right, five rows off the bottom: 40 x 35 pixels.
       "key S\ntype corte.spr\nkey enter\ntype -10\nkey enter\ntype 5\nkey enter enter enter\n"
-      "wait 1t\nkey L\ntype corte.spr\nkey enter\ndump loaded.bin\nkey esc\ntype s\nkey enter\n";
+      "key L\ntype corte.spr\nkey enter\ndump loaded.bin\nkey esc\ntype s\nkey enter\n";
   WriteBytes(folder / "script.txt", {script.begin(), script.end()});
   const std::string run = "cd '" + folder.path().string() + "' && '" + bin +
                           "/sprcut' --headless --script script.txt >/dev/null 2>&1";
