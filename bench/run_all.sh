@@ -28,7 +28,7 @@ sprcut=$(cd "$bin" && pwd)/sprcut
 cd "$folder/demo"
 now_ns() { date +%s%N; }
 
-# Start-up to the first menu frame: the script is used up at the menu's first empty poll.
+# Start-up to the first menu frame: the script is used up at the menu's first idle moment.
 : >"$folder/empty.script"
 runs=200
 start=$(now_ns)
@@ -40,7 +40,8 @@ done
 startup_ns=$(( ($(now_ns) - start) / runs ))
 
 # 100 000 arrow keys in the workspace, right and left in turn so that every key moves the
-# frame: one pass a key. The same script without the arrows gives the time to subtract.
+# frame, each taken in the pass after the idle moment that brought it. The same script without
+# the arrows gives the time to subtract.
 printf 'key comma\ntype bosque.pal\nkey enter\ntype bosque.dat\nkey enter\n' >"$folder/menu.script"
 cp "$folder/menu.script" "$folder/arrows.script"
 awk 'BEGIN { for (i = 0; i < 50000; i++) print "key right left" }' >>"$folder/arrows.script"
@@ -56,7 +57,7 @@ best_run() {  # the fastest of three runs of a script, in nanoseconds
 }
 menu_ns=$(best_run "$folder/menu.script")
 arrows_ns=$(best_run "$folder/arrows.script")
-passes_per_second=$(awk "BEGIN { printf \"%.0f\", 100000 / (($arrows_ns - $menu_ns) / 1e9) }")
+keys_per_second=$(awk "BEGIN { printf \"%.0f\", 100000 / (($arrows_ns - $menu_ns) / 1e9) }")
 cd - >/dev/null
 
 # --- the converter against cp of the same bytes: the middle of three ratios, since each run
@@ -124,7 +125,7 @@ row "reading through blanks, GB a second" "$(printf '%.2f' "$blanks_gb_per_s")" 
 row "start-up to menu, in process" "$(duration "$(ns cutter BM_StartUpToMenu)")" "" ""
 row "start-up to menu, whole program" "$(duration "$startup_ns")" "< 5000 us" \
   "$(met "$startup_ns < 5000000")"
-row "headless arrow keys (passes a second)" "$passes_per_second" "" ""
+row "headless arrow keys a second" "$keys_per_second" "" ""
 row "pixra / cp of the same bytes" "$ratio" "<= 1.10" "$(met "$ratio <= 1.10")"
 # Names in a folder of 100 000 files, from inside it; a missing name may cost one exact lookup
 # and the two other spellings.
