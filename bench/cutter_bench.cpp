@@ -12,37 +12,27 @@
 #include "cutter/cutter.h"
 #include "cutter/editor.h"
 #include "cutter/workspace.h"
+#include "fake_host.h"
 #include "formats/sprite_file.h"
-#include "installation.h"
+#include "installation_folder.h"
+#include "key_names.h"
 #include "platform/error.h"
 #include "services/screen.h"
 #include "temp_folder.h"
 
 namespace {
 
-// Time stands still; at each idle moment `on_idle` may press keys or end the run.
-class BenchHost : public Host {
- public:
-  int64_t NowUs() override { return 0; }
-  void Idle(std::optional<int64_t>) override {
-    if (on_idle) on_idle();
-  }
-  void WaitUntil(int64_t) override {}
-
-  std::function<void()> on_idle;
-};
-
-// A workspace over a busy picture, as the menu hands it over.
-struct WorkspaceRig {
+// A workspace over a busy picture, as the menu hands it over. Idle moments bring nothing unless
+// a benchmark says otherwise.
+struct WorkspaceRig : FakeMachine {
   WorkspaceRig() {
+    host.next_group = [](std::optional<int64_t>) { return FakeHost::Group{}; };
     SetGraphicsMode(m);
     for (int i = 0; i < 64000; ++i) m.vga.memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
     s.icon[0] = 40 * 8;
     s.icon[1] = 30;
     EnterWorkspace(w);
   }
-  BenchHost host;
-  Machine m{host};
   CutterState s{m};
   Workspace w{s};
 };
@@ -58,7 +48,7 @@ void BM_WorkspacePassMoving(benchmark::State& state) {
   WorkspaceRig rig;
   bool right = true;
   for (auto _ : state) {
-    rig.m.keyboard.Press({0, right ? scan::kRight : scan::kLeft});
+    rig.m.keyboard.Press(right ? kRightKey : kLeftKey);
     right = !right;
     RunWorkspacePass(rig.w);
   }
@@ -72,8 +62,9 @@ void BM_EditLinePass(benchmark::State& state) {
   constexpr int kIdlePasses = kPasses - (Keyboard::kEmptyTakesWhenWaiting - 1);
   WorkspaceRig rig;
   int idle_moments = 0;
-  rig.host.on_idle = [&] {
-    if (++idle_moments % kIdlePasses == 0) rig.m.keyboard.Press({13, 0});
+  rig.host.next_group = [&](std::optional<int64_t>) {
+    return ++idle_moments % kIdlePasses == 0 ? FakeHost::Group{{kEnterKey}, nullptr}
+                                             : FakeHost::Group{};
   };
   for (auto _ : state) {
     Locate(rig.m, 20, 23);
@@ -137,14 +128,12 @@ BENCHMARK(BM_ReadThroughBlanks)->Unit(benchmark::kMillisecond);
 // Start-up reads "ruta.inf" and the icon, the menu loads its palette and first screen; the run
 // ends at the first idle moment, when the menu's field waits for a name.
 void BM_StartUpToMenu(benchmark::State& state) {
-  TempFolder folder;
-  LayOutInstallation(folder.path(), "/bin/true");
-  const CurrentFolder current(folder.path());
+  const Installation install;
+  const CurrentFolder current(install.path());
   for (auto _ : state) {
-    BenchHost host;
-    host.on_idle = [] { throw ProgramEnd(0); };
-    Machine m(host);
-    benchmark::DoNotOptimize(RunCutter(m));
+    FakeMachine fake;
+    fake.host.next_group = [](std::optional<int64_t>) -> FakeHost::Group { throw ProgramEnd(0); };
+    benchmark::DoNotOptimize(RunCutter(fake.m));
   }
 }
 BENCHMARK(BM_StartUpToMenu);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "frontend/headless/png.h"
+#include "screen_checks.h"
 
 extern char** environ;
 
@@ -432,8 +433,9 @@ void CheckFiles(const Paths& paths) {
   }
 }
 
-// The font asset: "0xNN" then 8 rows of '#' and '.', top row first.
-using Font = std::map<uint8_t, std::array<std::string, 8>>;
+// The font asset: "0xNN" then 8 rows of '#' and '.', top row first; read as 8 row bytes, bit 7
+// the leftmost pixel.
+using Font = std::map<uint8_t, std::array<uint8_t, 8>>;
 
 std::optional<Font> ReadFont(const fs::path& path) {
   const std::optional<std::string> text = ReadText(path);
@@ -443,9 +445,12 @@ std::optional<Font> ReadFont(const fs::path& path) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].starts_with("0x")) continue;
     const auto code = static_cast<uint8_t>(std::stoi(lines[i].substr(2), nullptr, 16));
-    std::array<std::string, 8> rows;
+    std::array<uint8_t, 8> rows{};
     for (size_t row = 0; row < 8 && i + 1 + row < lines.size(); ++row) {
-      rows[row] = lines[i + 1 + row];
+      const std::string& pixels = lines[i + 1 + row];
+      for (size_t x = 0; x < 8 && x < pixels.size(); ++x) {
+        if (pixels[x] == '#') rows[row] |= static_cast<uint8_t>(0x80 >> x);
+      }
     }
     font[code] = rows;
     i += 8;
@@ -472,24 +477,6 @@ std::optional<Bytes> ReadScreen(const fs::path& path, std::string& error) {
   return Bytes(bytes->begin(), bytes->begin() + kScreenBytes);
 }
 
-bool CellShows(const Bytes& screen, int row, int column, const std::array<std::string, 8>& glyph,
-               int colour, std::string* difference) {
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const int px = 8 * (column - 1) + x, py = 8 * (row - 1) + y;
-      const int want = glyph[y].size() > static_cast<size_t>(x) && glyph[y][x] == '#' ? colour : 0;
-      const int got = screen[py * 320 + px];
-      if (got == want) continue;
-      if (difference) {
-        *difference = "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") is " +
-                      std::to_string(got) + ", expected " + std::to_string(want);
-      }
-      return false;
-    }
-  }
-  return true;
-}
-
 // What a text row shows, read back through the font: each cell as the character whose glyph it
 // draws in some colour, '?' where none fits.
 std::string ReadRow(const Bytes& screen, int row, const Font& font) {
@@ -503,7 +490,7 @@ std::string ReadRow(const Bytes& screen, int row, const Font& font) {
     }
     char shown = '?';
     for (const auto& [code, glyph] : font) {
-      if (CellShows(screen, row, column, glyph, colour, nullptr)) {
+      if (CellShowsGlyph(screen, row, column, glyph, colour)) {
         shown = static_cast<char>(code);
         break;
       }
@@ -554,12 +541,12 @@ void CheckTexts(const Paths& paths, const fs::path& font_path) {
         Fail(where + "the font has no glyph for " + Printable(text.substr(i, 1)));
         break;
       }
-      std::string difference;
       const int cell = column + static_cast<int>(i);
-      if (!CellShows(*screen, row, cell, glyph->second, colour, &difference)) {
-        Fail(where + "\"" + Printable(text) + "\" in colour " + std::to_string(colour) +
-             ": the cell at row " + std::to_string(row) + ", column " + std::to_string(cell) +
-             " ('" + Printable(text.substr(i, 1)) + "') differs, " + difference +
+      const testing::AssertionResult shown =
+          CellShowsGlyph(*screen, row, cell, glyph->second, colour);
+      if (!shown) {
+        Fail(where + "\"" + Printable(text) + "\" in colour " + std::to_string(colour) + ": '" +
+             Printable(text.substr(i, 1)) + "' differs at " + shown.message() +
              "; the row reads \"" + ReadRow(*screen, row, *font) + "\"");
         break;
       }

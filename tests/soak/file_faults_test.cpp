@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "cutter/sprite_panel.h"
-#include "cutter_run.h"
 #include "failure_code.h"
+#include "fake_host.h"
 #include "formats/sprite_file.h"
+#include "installation_folder.h"
+#include "key_names.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
+#include "screen_checks.h"
 #include "services/screen.h"
 #include "temp_folder.h"
 
@@ -48,8 +51,7 @@ class CapturedErrors {
 void Inject(const std::string& fault) { ASSERT_TRUE(dos::InjectFaultFromText(fault)) << fault; }
 
 // One run of the cutter over a fresh installation.
-struct Session {
-  Session() { host.Attach(m); }
+struct Session : FakeMachine {
   ~Session() { dos::ClearFaults(); }
 
   int Run() { return RunCutterIn(install.path(), m); }
@@ -66,12 +68,12 @@ struct Session {
     host.Type("bosque.pal");
     host.Keys({kEnterKey});
     host.Type("bosque.dat");
-    host.Push(std::move(at_enter), {kEnterKey});
+    host.AtIdle(std::move(at_enter), {kEnterKey});
   }
 
   void OpenShip(std::function<void()> at_enter) {
     host.Type("nave.sci");
-    host.Push(std::move(at_enter), {kEnterKey});
+    host.AtIdle(std::move(at_enter), {kEnterKey});
   }
 
   void Leave() {
@@ -85,7 +87,7 @@ struct Session {
   bool ShowsMenuWaiting(const std::string& form_screen) const {
     const auto screen = ReadBytes(install / "DATA" / form_screen);
     const auto palette = ReadBytes(install / "DATA/princi.pal");
-    if (!ShowsText(m, 10, 15, 15, "\xDC")) return false;
+    if (!TextShows(m, 10, 15, "\xDC", 15)) return false;
     for (int i = 0; i < 64000; ++i) {
       const bool in_mark = i / 320 / 8 == 9 && i % 320 / 8 == 14;
       if (!in_mark && m.vga.memory[i] != screen[7 + i]) return false;
@@ -99,11 +101,9 @@ struct Session {
   }
 
   // The workspace's legend, as each pass draws it before it polls.
-  bool ShowsLegend() const { return ShowsText(m, 20, 31, 138, "X ="); }
+  bool ShowsLegend() const { return TextShows(m, 20, 31, "X =", 138); }
 
   Installation install;
-  StepHost host;
-  Machine m{host};
 };
 
 // Every file that was there before is there still, with the same bytes.
@@ -140,7 +140,7 @@ TEST(FileFaults, StartUpAndMenuResourceFaultsEndWithTheFatalReport) {
     CapturedErrors errors;
     EXPECT_EQ(session.Run(), 255);
     EXPECT_TRUE(errors.Holds(c.report)) << errors.text();
-    EXPECT_TRUE(session.host.used_up());
+    EXPECT_TRUE(session.host.groups.empty());
     EXPECT_EQ(FilesUnder(session.install.path()), before);
   }
 }
@@ -149,7 +149,7 @@ TEST(FileFaults, AMenuScreenThatFailsInAPassEndsWithTheReportNamingIt) {
   Session session;
   // The comma keys go to the second screen and back; the pass after them loads PIXR.DAT.
   session.host.Keys({kCommaKey});
-  session.host.Push([] { Inject("read:1:EIO"); }, {kCommaKey});
+  session.host.AtIdle([] { Inject("read:1:EIO"); }, {kCommaKey});
   session.host.Keys({kEnterKey});
   CapturedErrors errors;
   EXPECT_EQ(session.Run(), 255);
@@ -180,11 +180,11 @@ TEST(FileFaults, PictureFaultsRestartTheMenuAndTheNextTryGoesOn) {
     c.ship ? session.OpenShip(inject) : session.OpenForest(inject);
     bool restarted = false;
     // The restart keeps the form of the menu.
-    session.host.At(
+    session.host.AtIdle(
         [&] { restarted = session.ShowsMenuWaiting(c.ship ? "pixr.dat" : "pixra.dat"); });
     c.ship ? session.OpenForest() : session.NameForest();
     bool in_workspace = false;
-    session.host.At([&] { in_workspace = session.ShowsLegend(); });
+    session.host.AtIdle([&] { in_workspace = session.ShowsLegend(); });
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(restarted);
@@ -209,7 +209,7 @@ TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
     session.m.environment = {std::string("SPRCUT_DOS_FAULT=") + c.fault};
     session.OpenShip(nullptr);
     bool restarted = false;
-    session.host.At([&] { restarted = session.ShowsMenuWaiting("pixr.dat"); });
+    session.host.AtIdle([&] { restarted = session.ShowsMenuWaiting("pixr.dat"); });
     session.OpenForest();
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
@@ -244,19 +244,19 @@ TEST(FileFaults, WorkspaceFaultsShowTheMessageAndTheLoopGoesOn) {
     fs::copy_file(session.install / "DATA/icono.dat", session.install / "SPRITES/KEEP.SPR");
     const Files before = FilesUnder(session.install.path());
     session.OpenForest();
-    session.host.Keys({{static_cast<uint8_t>(c.key), 0}});
+    session.host.Keys({FakeKey::Char(c.key)});
     session.host.Type("keep.spr");
     if (c.key == 'S') {
       for (int edge = 0; edge < 4; ++edge) session.host.Keys({kEnterKey});
     }
-    session.host.Push([&] { Inject(c.fault); }, {kEnterKey});
+    session.host.AtIdle([&] { Inject(c.fault); }, {kEnterKey});
     // The message's second; the arrow that cuts it short moves the frame in the next pass.
     bool message_shown = false;
-    session.host.Push([&] { message_shown = ShowsText(session.m, 21, c.column, 15, c.message); },
-                      {kRightKey});
+    session.host.AtIdle([&] { message_shown = TextShows(session.m, 21, c.column, c.message, 15); },
+                        {kRightKey});
     bool moved = false;
-    session.host.At(
-        [&] { moved = session.ShowsLegend() && ShowsText(session.m, 20, 35, 15, " 2 "); });
+    session.host.AtIdle(
+        [&] { moved = session.ShowsLegend() && TextShows(session.m, 20, 35, " 2 ", 15); });
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(message_shown);
@@ -282,9 +282,8 @@ TEST(FileFaults, EachSaveAndLoadOperationFailsWithItsCode) {
       {false, "open:2:EMFILE", kTooManyFiles},        {false, "close:1:EIO", kDeviceIoError},
   };
   TempFolder folder;
-  StepHost host;
-  Machine m(host);
-  host.Attach(m);
+  FakeMachine fake;
+  Machine& m = fake.m;
   SetGraphicsMode(m);
   CutterState s(m);
   Workspace w(s);
@@ -313,10 +312,10 @@ TEST(FileFaults, AFaultWhileTheRecoveryClosesTheSaveEndsWithTheFatalReport) {
   fs::copy_file(session.install / "DATA/icono.dat", session.install / "SPRITES/KEEP.SPR");
   const Files before = FilesUnder(session.install.path());
   session.OpenForest();
-  session.host.Keys({{'S', 0}});
+  session.host.Keys({FakeKey::Char('S')});
   session.host.Type("keep.spr");
   for (int edge = 0; edge < 4; ++edge) session.host.Keys({kEnterKey});
-  session.host.Push(
+  session.host.AtIdle(
       [] {
         Inject("write:1:EIO");
         Inject("close:1:EIO");
@@ -396,7 +395,8 @@ TEST(FileFaults, SpecialPictureFilesRestartTheMenu) {
     const bool ship = std::string_view(c.name).ends_with(".sci");
     ship ? session.OpenShip(nullptr) : session.OpenForest();
     bool restarted = false;
-    session.host.At([&] { restarted = session.ShowsMenuWaiting(ship ? "pixr.dat" : "pixra.dat"); });
+    session.host.AtIdle(
+        [&] { restarted = session.ShowsMenuWaiting(ship ? "pixr.dat" : "pixra.dat"); });
     session.host.Keys({kEscapeKey});
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(restarted);
@@ -409,12 +409,12 @@ TEST(FileFaults, SpecialSpriteFilesShowTheMessageAndTheLoopGoesOn) {
     Session session;
     MakeSpecial(session.install / "SPRITES/ODD.SPR", kind);
     session.OpenForest();
-    session.host.Keys({{'L', 0}});
+    session.host.Keys({FakeKey::Char('L')});
     session.host.Type("odd.spr");
     session.host.Keys({kEnterKey});
     bool message_shown = false;
-    session.host.Push([&] { message_shown = ShowsText(session.m, 21, 15, 15, "Error"); },
-                      {kRightKey});
+    session.host.AtIdle([&] { message_shown = TextShows(session.m, 21, 15, "Error", 15); },
+                        {kRightKey});
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(message_shown);

@@ -15,11 +15,14 @@
 #include <random>
 #include <string_view>
 
-#include "cutter_run.h"
+#include "fake_host.h"
 #include "formats/sprite_file.h"
+#include "installation_folder.h"
+#include "key_names.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
 #include "platform/font.h"
+#include "screen_checks.h"
 #include "temp_folder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -363,15 +366,16 @@ class Soak {
 
   SoakReport Run() {
     while (report_.keys < options_.keys && report_.problems.size() < kMostProblems) {
-      SoakHost host(*this);
-      auto machine = std::make_unique<Machine>(host);
-      host.machine = machine.get();
+      auto fake = std::make_unique<FakeMachine>();
+      fake->host.next_group = [this, &m = fake->m](std::optional<int64_t> deadline_us) {
+        return AtIdle(m, deadline_us.has_value());
+      };
       ++report_.runs;
       PlantSpecialFiles();
       picture_.clear();
       known_place_.reset();
       dos::ClearFaults();  // one left from the last run would fail its start-up
-      const int status = RunCutterIn(install_.path(), *machine);
+      const int status = RunCutterIn(install_.path(), fake->m);
       if (status != 0 && status != kKeysUsedUp) {
         Problem("the run ended with status " + std::to_string(status));
       }
@@ -383,24 +387,6 @@ class Soak {
   }
 
  private:
-  // Virtual time that moves only when the program waits: a pause with no key runs out.
-  class SoakHost : public Host {
-   public:
-    explicit SoakHost(Soak& soak) : soak_(soak) {}
-    int64_t NowUs() override { return now_us_; }
-    void Idle(std::optional<int64_t> deadline_us) override {
-      const bool pressed = soak_.AtIdle(*machine, deadline_us.has_value());
-      if (!pressed && deadline_us) now_us_ = std::max(now_us_, *deadline_us);
-    }
-    void WaitUntil(int64_t time_us) override { now_us_ = std::max(now_us_, time_us); }
-
-    Machine* machine = nullptr;
-
-   private:
-    Soak& soak_;
-    int64_t now_us_ = 0;
-  };
-
   // Files in the sprite folder that are no sprite files, which the key stream names now and then:
   // a link to the settings file (a save must replace the link, never the file), a named pipe and
   // a link to an endless device (a load must be refused, not hang) and a file of zeros far
@@ -422,9 +408,9 @@ class Soak {
     }
   }
 
-  // Checks the screen, then presses the next keys; whether any were pressed. `timed`: the program
-  // waits with a time-out.
-  bool AtIdle(Machine& m, bool timed) {
+  // Checks the screen, then gives the next keys to press. `timed`: the program waits with a
+  // time-out, which runs out when no key comes.
+  FakeHost::Group AtIdle(const Machine& m, bool timed) {
     ++report_.idle_moments;
     const Where where = WhereIs(m);
     if (where == Where::kWorkspace) {
@@ -437,16 +423,16 @@ class Soak {
       throw ProgramEnd(kKeysUsedUp);
     }
     SampleHeap();
-    const std::vector<KeyPress> keys = keys_.Next(where);
-    for (const KeyPress& key : keys) {
-      m.keyboard.Press(key);
+    FakeHost::Group group;
+    for (const KeyPress& key : keys_.Next(where)) {
+      group.keys.push_back(key);
       ++report_.keys;
       recent_.push_back(KeyName(key));
       if (recent_.size() > kKeysInReport) recent_.pop_front();
       // An arrow may move the frame before the legend shows its new place again.
       if (key.character == 0) known_place_.reset();
     }
-    return !keys.empty();
+    return group;
   }
 
   Where WhereIs(const Machine& m) const {
@@ -471,8 +457,8 @@ class Soak {
       picture_ = PictureShown(m);
       if (picture_.empty()) return Problem("the workspace shows neither picture");
     }
-    const bool legend = ShowsText(m, 20, 31, 138, "X =") && ShowsText(m, 21, 31, 138, "Y =") &&
-                        ShowsText(m, 23, 31, 138, "V =");
+    const bool legend = TextShows(m, 20, 31, "X =", 138) && TextShows(m, 21, 31, "Y =", 138) &&
+                        TextShows(m, 23, 31, "V =", 138);
     if (legend) {
       const auto x = ReadValue(m, 20), y = ReadValue(m, 21), step = ReadValue(m, 23);
       if (!x || !y || !step) return Problem("the values at column 35 cannot be read");

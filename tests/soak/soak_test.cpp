@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
-#include "cutter_run.h"
+#include "fake_host.h"
+#include "installation_folder.h"
+#include "key_names.h"
 #include "temp_folder.h"
 
 namespace {
@@ -33,9 +35,8 @@ TEST(Soak, ASaveNameCannotLeaveTheSpriteFolder) {
     Installation install;
     const auto settings = ReadBytes(install / "ruta.inf");
     if (through_link) std::filesystem::create_symlink("../ruta.inf", install / "SPRITES/R.SPR");
-    StepHost host;
-    Machine m(host);
-    host.Attach(m);
+    FakeMachine fake;
+    FakeHost& host = fake.host;
     host.Keys({kCommaKey});
     host.Type("bosque.pal");
     host.Keys({kEnterKey});
@@ -46,7 +47,7 @@ TEST(Soak, ASaveNameCannotLeaveTheSpriteFolder) {
     host.Keys({kEscapeKey});
     host.Type("s");
     host.Keys({kEnterKey});
-    EXPECT_EQ(RunCutterIn(install.path(), m), 0);
+    EXPECT_EQ(RunCutterIn(install.path(), fake.m), 0);
     EXPECT_EQ(ReadBytes(install / "ruta.inf"), settings);
     if (through_link) {
       EXPECT_TRUE(std::filesystem::is_regular_file(

@@ -10,6 +10,7 @@
 
 #include "fake_host.h"
 #include "formats/sprite_file.h"
+#include "installation_folder.h"
 #include "services/screen.h"
 #include "temp_folder.h"
 
@@ -24,11 +25,6 @@ const std::set<int> kPanelColours = {0, 15, 138, 139, 140, 141, 142, 143, 144, 1
 
 class DemoInstallation : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(std::system(("'" + kBin + "/make_demo' '" + folder.path().string() + "'").c_str()),
-              0);
-  }
-
   std::vector<uint8_t> Read(const std::string& name) { return ReadBytes(folder / name); }
 
   // Runs the cutter headless in the installation and returns its dump: 64000 video bytes, then
@@ -41,7 +37,7 @@ class DemoInstallation : public testing::Test {
     return Read("dump.bin");
   }
 
-  TempFolder folder;
+  Installation folder;
 };
 
 struct PixelView {
@@ -118,14 +114,12 @@ TEST_F(DemoInstallation, IconReadsAsTheCutterReadsItAndFitsBesideThePreview) {
   EXPECT_GT(height, 0);
   EXPECT_LE(height, 44);
 
-  FakeHost host;
-  Machine m(host);
-  host.machine = &m;
-  SetGraphicsMode(m);
-  PasteBlock(m, 63, 151, icon);
+  FakeMachine fake;
+  SetGraphicsMode(fake.m);
+  PasteBlock(fake.m, 63, 151, icon);
   for (int y = 151; y < 151 + height; ++y)
     for (int x = 63; x < 63 + width; ++x)
-      EXPECT_TRUE(kPanelColours.count(ReadPixel(m, x, y))) << x << "," << y;
+      EXPECT_TRUE(kPanelColours.count(ReadPixel(fake.m, x, y))) << x << "," << y;
 }
 
 // The brightest of a colour's three components.

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "failure_code.h"
 #include "fake_host.h"
+#include "key_names.h"
 #include "screen_checks.h"
 #include "services/screen.h"
 
@@ -23,13 +25,13 @@ const std::string kEnter = "\r";
 FakeKey KeyFor(char c) {
   switch (c) {
     case '\x01':
-      return FakeKey::Scan(scan::kLeft);
+      return kLeftKey;
     case '\x02':
-      return FakeKey::Scan(scan::kRight);
+      return kRightKey;
     case '\x03':
-      return FakeKey::Scan(scan::kUp);
+      return kUpKey;
     case '\x04':
-      return FakeKey::Scan(scan::kDown);
+      return kDownKey;
     case '\x05':
       return FakeKey::Scan(scan::kF1);
     default:
@@ -37,11 +39,8 @@ FakeKey KeyFor(char c) {
   }
 }
 
-struct Rig {
-  Rig() {
-    host.machine = &m;
-    SetGraphicsMode(m);
-  }
+struct Rig : FakeMachine {
+  Rig() { SetGraphicsMode(m); }
   // One key per idle moment, as a user types.
   void Press(const std::string& keys) {
     for (char c : keys) host.groups.push_back({{KeyFor(c)}, nullptr});
@@ -57,21 +56,17 @@ struct Rig {
     return frequencies;
   }
 
-  FakeHost host;
-  Machine m{host};
   CutterState s{m};
 };
 
 // A screen drawn the plain way, to compare the editor's drawing with.
-struct ReferenceScreen {
+struct ReferenceScreen : FakeMachine {
   ReferenceScreen() { SetGraphicsMode(m); }
   void Print(int row, int column, int colour, std::string_view text) {
     SetTextColour(m, colour);
     Locate(m, row, column);
     PrintText(m, text, false);
   }
-  FakeHost host;
-  Machine m{host};
 };
 
 const int kAccept = 200;
@@ -187,12 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, EditLineComma,
 TEST(EditLine, EscapeEndsTheProgram) {
   Rig rig;
   rig.Press("ab\x1b");
-  try {
-    rig.Edit(2);
-    FAIL() << "EditLine returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status(), 0);
-  }
+  EXPECT_EQ(EndStatus([&] { rig.Edit(2); }), 0);
 }
 
 TEST(EditLine, DrawsTheFieldWithItsMarkAndLeavesTheCursorBelow) {

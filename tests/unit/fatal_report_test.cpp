@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
+#include "failure_code.h"
 #include "fake_host.h"
 #include "platform/error.h"
 #include "screen_checks.h"
@@ -45,12 +47,7 @@ TEST(FatalErrorReport, ShowsTheReportWaitsForANewKeyAndExitsWith255) {
   host.Type("y");
 
   testing::internal::CaptureStderr();
-  int status = -1;
-  try {
-    FatalErrorReport(m, kNoResume, "start-up");
-  } catch (const ProgramEnd& end) {
-    status = end.status();
-  }
+  const std::optional<int> status = EndStatus([&] { FatalErrorReport(m, kNoResume, "start-up"); });
   std::string error_output = testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(status, 255);

@@ -9,14 +9,8 @@
 
 namespace {
 
-struct KeyRig {
-  KeyRig() { host.machine = &m; }
-  FakeHost host;
-  Machine m{host};
-};
-
 TEST(PollKey, GivesTheCharacterOrZeroAndTheScanCode) {
-  KeyRig rig;
+  FakeMachine rig;
   rig.m.keyboard.Press({0, scan::kRight});
   rig.m.keyboard.Press({'a', 0x1E});
   rig.m.keyboard.Press({13, 0x1C});
@@ -29,14 +23,14 @@ TEST(PollKey, GivesTheCharacterOrZeroAndTheScanCode) {
 // Up to five empty polls in a row are the program's own quick drains; the sixth and every one
 // after it are idle moments, until a poll finds a key. An idle poll still answers empty.
 TEST(PollKey, IdleFromTheSixthEmptyPollInARowAndAKeyFromItComesNextTime) {
-  KeyRig rig;
+  FakeMachine rig;
   rig.host.Nothing();
   rig.host.Type("x");
   for (int poll = 1; poll <= 7; ++poll) {
     EXPECT_EQ(PollKey(rig.m), "") << poll;
     EXPECT_EQ(rig.host.idle_calls, std::max(0, poll - 5)) << poll;
   }
-  EXPECT_EQ(rig.host.idle_deadlines[0], std::nullopt);
+  EXPECT_EQ(rig.host.last_idle_deadline, std::nullopt);
   EXPECT_EQ(PollKey(rig.m), "x");
   // The key starts the count again; the fake host, with nothing more, ends the run at the sixth.
   for (int poll = 1; poll <= 5; ++poll) EXPECT_EQ(PollKey(rig.m), "") << poll;
@@ -56,7 +50,7 @@ TEST(Keyboard, ModifierAloneCountsAsAPressButLeavesNothing) {
 }
 
 TEST(Pause, KeyAlreadyWaitingDoesNotEndItAndStaysFirst) {
-  KeyRig rig;
+  FakeMachine rig;
   rig.m.keyboard.Press({'a', 0});
   rig.host.Nothing();
   rig.host.Type("b");
@@ -68,7 +62,7 @@ TEST(Pause, KeyAlreadyWaitingDoesNotEndItAndStaysFirst) {
 }
 
 TEST(Pause, ModifierAloneEndsItAndLeavesTheBufferEmpty) {
-  KeyRig rig;
+  FakeMachine rig;
   rig.host.Keys({FakeKey::Modifier()});
   Pause(rig.m, 0);
   EXPECT_TRUE(rig.m.keyboard.Empty());
@@ -80,16 +74,16 @@ TEST(Pause, WithoutAKeyLastsTheRoundedNumberOfTicks) {
     int ticks;  // 18 n + n / 5, to the nearest whole number
   };
   for (const Case& c : {Case{1, 18}, Case{2, 36}, Case{3, 55}, Case{5, 91}}) {
-    KeyRig rig;
+    FakeMachine rig;
     rig.host.now_us = 1000;
     Pause(rig.m, c.seconds);
     EXPECT_EQ(rig.host.now_us, 1000 + std::llround(c.ticks * kTickUs)) << c.seconds;
-    EXPECT_EQ(rig.host.idle_deadlines.back(), rig.host.now_us);
+    EXPECT_EQ(rig.host.last_idle_deadline, rig.host.now_us);
   }
 }
 
 TEST(Pause, KeyBeforeTheDeadlineEndsItEarly) {
-  KeyRig rig;
+  FakeMachine rig;
   rig.host.Type("k");
   Pause(rig.m, 1);
   EXPECT_EQ(rig.host.now_us, 0);

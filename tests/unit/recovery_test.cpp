@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "failure_code.h"
 #include "fake_host.h"
 #include "screen_checks.h"
 #include "services/screen.h"
@@ -11,13 +14,8 @@
 
 namespace {
 
-struct Rig {
-  Rig() {
-    host.machine = &m;
-    SetGraphicsMode(m);
-  }
-  FakeHost host;
-  Machine m{host};
+struct Rig : FakeMachine {
+  Rig() { SetGraphicsMode(m); }
   CutterState s{m};
 };
 
@@ -112,15 +110,10 @@ TEST(RecoverInTheWorkspace, WithoutAKeyTheMessageLastsOneSecond) {
 }
 
 // Ends with the fatal report; returns its exit status and what it wrote to standard error.
-std::pair<int, std::string> FatalEnd(Rig& rig, const Failure& f) {
+std::pair<std::optional<int>, std::string> FatalEnd(Rig& rig, const Failure& f) {
   rig.host.Type("x");  // the key the report waits for
   testing::internal::CaptureStderr();
-  int status = -1;
-  try {
-    Recover(rig.s, f);
-  } catch (const ProgramEnd& end) {
-    status = end.status();
-  }
+  const std::optional<int> status = EndStatus([&] { Recover(rig.s, f); });
   return {status, testing::internal::GetCapturedStderr()};
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct BlockRig {
+struct BlockRig : FakeMachine {
   BlockRig() {
     SetGraphicsMode(m);
     // Every pixel different from its neighbours, so that a shifted copy shows.
@@ -18,8 +18,6 @@ struct BlockRig {
       m.vga.memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
   }
   int Pixel(int x, int y) const { return ReadPixel(m, x, y); }
-  FakeHost host;
-  Machine m{host};
 };
 
 TEST(CaptureBlock, LayoutIsHeaderThenRowsTwoPixelsToAnElement) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct TextRig {
+struct TextRig : FakeMachine {
   TextRig() { SetGraphicsMode(m); }
   // Every pixel row of the screen filled with its own number, so that moves show.
   void FillRowsWithTheirNumber() {
@@ -19,8 +19,6 @@ struct TextRig {
       std::fill_n(m.vga.memory.begin() + y * Vga::kWidth, Vga::kWidth, static_cast<uint8_t>(y));
     }
   }
-  FakeHost host;
-  Machine m{host};
 };
 
 TEST(NumberText, SignDigitsAndTrailingBlank) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "failure_code.h"
 #include "frontend/headless/headless.h"
 #include "frontend/headless/png.h"
 #include "frontend/headless/screen_files.h"
@@ -154,12 +155,8 @@ TEST(ScriptHost, OneStepPerIdleMomentThenStatus3) {
   }
   // The modifier counted as a press without filling the buffer.
   EXPECT_EQ(run.m.keyboard.presses(), 5u);
-  try {
-    run.host.Idle(std::nullopt);
-    FAIL() << "the used-up script did not end the run";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status(), kScriptUsedUpStatus);
-  }
+  EXPECT_EQ(EndStatus([&] { run.host.Idle(std::nullopt); }), kScriptUsedUpStatus)
+      << "the used-up script did not end the run";
 }
 
 // A step runs at an idle poll, the sixth empty one in a row, which still answers empty; the key
@@ -210,24 +207,14 @@ TEST(ScriptHost, UnwritableShotEndsTheRunNamingTheLine) {
   const TempFolder folder;
   ScriptedMachine run("\nshot " + folder / "no/such/folder/a.png" + "\n");
   testing::internal::CaptureStderr();
-  try {
-    run.host.Idle(std::nullopt);
-    FAIL();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status(), kBadScriptStatus);
-  }
+  EXPECT_EQ(EndStatus([&] { run.host.Idle(std::nullopt); }), kBadScriptStatus);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("script:2: cannot write"),
             std::string::npos);
 }
 
 TEST(ScriptHost, PauseWithoutDeadlineEndsWhenScriptIsUsedUp) {
   ScriptedMachine run("");
-  try {
-    Pause(run.m, 0);
-    FAIL();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status(), kScriptUsedUpStatus);
-  }
+  EXPECT_EQ(EndStatus([&] { Pause(run.m, 0); }), kScriptUsedUpStatus);
 }
 
 // A screen with distinct corner pixels and registers, so that a swapped or shifted layout shows.

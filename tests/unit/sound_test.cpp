@@ -10,10 +10,8 @@
 
 namespace {
 
-struct SoundRig {
+struct SoundRig : FakeMachine {
   SoundRig() { m.trace = &trace; }
-  FakeHost host;
-  Machine m{host};
   std::ostringstream trace;
 };
 
@@ -100,11 +98,7 @@ TEST(EndProgram, SilencesRestoresTheTextScreenAndExitsWithZero) {
   Locate(rig.m, 12, 30);
   PlayTone(rig.m, 100, 2.0f);
   rig.host.now_us = std::llround(2 * kTickUs);
-  try {
-    EndProgram(rig.m);
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status(), 0);
-  }
+  EXPECT_EQ(EndStatus([&] { EndProgram(rig.m); }), 0);
   EXPECT_EQ(rig.m.vga.mode, Vga::Mode::kText);
   EXPECT_EQ(rig.m.vga.memory[100], 0);
   EXPECT_EQ(TextRow(rig.m), 1);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "installation_folder.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -78,7 +79,7 @@ struct Outcome {
 };
 
 // A headless run of `script` in the installation `folder`, with its trace and its dump.
-Outcome RunScript(const TempFolder& folder, const std::string& script,
+Outcome RunScript(const Installation& folder, const std::string& script,
                   const std::set<int>& closed) {
   WriteBytes(folder / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
   fs::remove(folder / "trace.txt");
@@ -89,7 +90,7 @@ Outcome RunScript(const TempFolder& folder, const std::string& script,
 }
 
 // What the converter made of NAVE.SCI, whatever the letter case of its names.
-void RemoveConvertedPicture(const TempFolder& folder) {
+void RemoveConvertedPicture(const Installation& folder) {
   for (const auto& entry : fs::directory_iterator(folder / "PICS")) {
     std::string name = entry.path().filename().string();
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -100,8 +101,7 @@ void RemoveConvertedPicture(const TempFolder& folder) {
 // A closed standard error once kept the converter from starting (its output is sent there), and
 // a file opened while it was closed took its number and received the fatal report's line.
 TEST(Sprcut, WithStandardStreamsClosedARunGoesAsWithThemOpen) {
-  TempFolder folder;
-  ASSERT_EQ(std::system(("'" + kBin + "/make_demo' '" + folder.path().string() + "'").c_str()), 0);
+  const Installation folder;
   const std::string open_picture = "type NAVE.SCI\nkey enter\ndump dump.bin\n";
   const Outcome converted = RunScript(folder, open_picture, {});
   const std::vector<uint8_t> picture = ReadBytes(folder / "PICS/nave.sci");

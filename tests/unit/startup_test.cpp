@@ -5,8 +5,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "failure_code.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
 #include "temp_folder.h"
@@ -14,9 +16,9 @@
 namespace {
 
 // A folder holding "ruta.inf" and the icon, made the current folder for the length of a test.
-class Installation {
+class SettingsAndIcon {
  public:
-  explicit Installation(const std::array<int16_t, 1301>& icon) {
+  explicit SettingsAndIcon(const std::array<int16_t, 1301>& icon) {
     std::filesystem::create_directories(folder_.path() / "DATA");
     std::ofstream(folder_ / "ruta.inf", std::ios::binary) << "DATA/\r\nSPR/\r\nPIC/\r\n";
     std::ofstream(folder_ / "DATA/ICONO.DAT", std::ios::binary) << SpriteFileText(1301, icon);
@@ -42,24 +44,17 @@ TEST_P(StartUpIcon, IsRefusedWhenThePanelCannotPasteIt) {
   std::array<int16_t, 1301> icon{};
   icon[0] = static_cast<int16_t>(c.width_in_bits);
   icon[1] = static_cast<int16_t>(c.height);
-  Installation installation(icon);
-  FakeHost host;
-  Machine m(host);
-  host.machine = &m;
-  CutterState s(m);
-  host.Type("x");  // the key a fatal report waits for
+  SettingsAndIcon installation(icon);
+  FakeMachine fake;
+  CutterState s(fake.m);
+  fake.host.Type("x");  // the key a fatal report waits for
 
   testing::internal::CaptureStderr();
-  int status = -1;
-  try {
-    StartUp(s);
-  } catch (const ProgramEnd& end) {
-    status = end.status();
-  }
+  const std::optional<int> status = EndStatus([&] { StartUp(s); });
   const std::string error_text = testing::internal::GetCapturedStderr();
 
   if (c.fits) {
-    EXPECT_EQ(status, -1) << error_text;
+    EXPECT_EQ(status, std::nullopt) << error_text;
     EXPECT_EQ(s.folders.data, "DATA/");
     EXPECT_EQ(s.folders.sprites, "SPR/");
     EXPECT_EQ(s.folders.pictures, "PIC/");

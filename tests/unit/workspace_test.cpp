@@ -14,23 +14,18 @@
 #include "failure_code.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
+#include "installation_folder.h"
+#include "key_names.h"
 #include "screen_checks.h"
 #include "services/screen.h"
 #include "temp_folder.h"
 
 namespace {
 
-const FakeKey kUp = FakeKey::Scan(scan::kUp);
-const FakeKey kDown = FakeKey::Scan(scan::kDown);
-const FakeKey kLeft = FakeKey::Scan(scan::kLeft);
-const FakeKey kRight = FakeKey::Scan(scan::kRight);
-const FakeKey kEscape = FakeKey::Char('\x1B');
-
 uint8_t PictureColour(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13); }
 
-struct Rig {
+struct Rig : FakeMachine {
   Rig() {
-    host.machine = &m;
     SetGraphicsMode(m);
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) m.vga.memory[y * 320 + x] = PictureColour(x, y);
@@ -56,8 +51,6 @@ struct Rig {
   uint8_t At(int x, int y) const { return m.vga.memory[y * 320 + x]; }
 
   TempFolder folder;
-  FakeHost host;
-  Machine m{host};
   CutterState s{m};
   Workspace w{s};
 };
@@ -209,13 +202,14 @@ TEST_P(WorkspaceMoves, StopBeforeTheirLimitAndRestoreThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WorkspaceMoves,
-    testing::Values(MoveCase{2, kUp, 0, 0, 3, 0, -6}, MoveCase{2, kUp, 0, 0, 4, 0, -6},
-                    MoveCase{5, kUp, 0, -2, 1, 0, -2}, MoveCase{1, kUp, 0, -5, 2, 0, -6},
-                    MoveCase{2, kDown, 0, 0, 48, 0, 94}, MoveCase{1, kDown, 0, 0, 96, 0, 95},
-                    MoveCase{5, kDown, 0, 0, 20, 0, 95}, MoveCase{1, kRight, 0, 0, 261, 260, 0},
-                    MoveCase{2, kRight, 0, 0, 131, 260, 0}, MoveCase{5, kRight, 0, 0, 53, 260, 0},
-                    MoveCase{1, kLeft, 0, 0, 8, -7, 0}, MoveCase{2, kLeft, 0, 0, 4, -6, 0},
-                    MoveCase{5, kLeft, 0, 0, 2, -5, 0}));
+    testing::Values(MoveCase{2, kUpKey, 0, 0, 3, 0, -6}, MoveCase{2, kUpKey, 0, 0, 4, 0, -6},
+                    MoveCase{5, kUpKey, 0, -2, 1, 0, -2}, MoveCase{1, kUpKey, 0, -5, 2, 0, -6},
+                    MoveCase{2, kDownKey, 0, 0, 48, 0, 94}, MoveCase{1, kDownKey, 0, 0, 96, 0, 95},
+                    MoveCase{5, kDownKey, 0, 0, 20, 0, 95},
+                    MoveCase{1, kRightKey, 0, 0, 261, 260, 0},
+                    MoveCase{2, kRightKey, 0, 0, 131, 260, 0},
+                    MoveCase{5, kRightKey, 0, 0, 53, 260, 0}, MoveCase{1, kLeftKey, 0, 0, 8, -7, 0},
+                    MoveCase{2, kLeftKey, 0, 0, 4, -6, 0}, MoveCase{5, kLeftKey, 0, 0, 2, -5, 0}));
 
 struct WaitingCase {
   const char* name;
@@ -226,11 +220,11 @@ struct WaitingCase {
 // Each move takes the next key at once; only the tests after it in the pass can use that key.
 TEST(Workspace, KeysWaitingTogetherActInTheOrderOfThePass) {
   const WaitingCase cases[] = {
-      {"two up arrows move once", {kUp, kUp}, 10, 8, 2},
-      {"up arrow then V", {kUp, FakeKey::Char('V')}, 10, 8, 3},
-      {"up then right", {kUp, kRight}, 12, 8, 2},
-      {"right then up drops the up", {kRight, kUp}, 12, 10, 2},
-      {"all four then v", {kUp, kDown, kLeft, kRight, FakeKey::Char('v')}, 10, 10, 1},
+      {"two up arrows move once", {kUpKey, kUpKey}, 10, 8, 2},
+      {"up arrow then V", {kUpKey, FakeKey::Char('V')}, 10, 8, 3},
+      {"up then right", {kUpKey, kRightKey}, 12, 8, 2},
+      {"right then up drops the up", {kRightKey, kUpKey}, 12, 10, 2},
+      {"all four then v", {kUpKey, kDownKey, kLeftKey, kRightKey, FakeKey::Char('v')}, 10, 10, 1},
   };
   for (const WaitingCase& c : cases) {
     Rig rig;
@@ -271,8 +265,8 @@ TEST(Workspace, StepKeysKeepTheirCaseAndRangeAndLettersDoNotMove) {
 TEST(Workspace, ValuesShowTheNewPositionWithoutOldDigits) {
   Rig rig;
   rig.s.step = 5;
-  for (int i = 0; i < 2; ++i) rig.Pass({kRight});
-  rig.Pass({kUp});
+  for (int i = 0; i < 2; ++i) rig.Pass({kRightKey});
+  rig.Pass({kUpKey});
   rig.Pass();
   EXPECT_TRUE(TextShows(rig.m, 20, 35, " 10 ", 15));
   EXPECT_TRUE(TextShows(rig.m, 21, 35, "-5 ", 15));
@@ -292,15 +286,10 @@ TEST(Workspace, LeavePromptEndsOnlyOnTheAnswerS) {
         [&rig] { EXPECT_TRUE(TextShows(rig.m, 21, 12, "\xA8VOLVER AL MENU (S/N)?", 139)); });
     rig.host.Type(c.typed);
     for (int i = 0; i < 8; ++i) rig.host.Nothing();
-    rig.m.keyboard.Press(kEscape.press);
+    rig.m.keyboard.Press(kEscapeKey);
     if (c.ends) {
-      try {
-        RunWorkspacePass(rig.w);
-        ADD_FAILURE() << c.typed << " did not end the program";
-      } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status(), 0);
-        EXPECT_EQ(rig.m.vga.mode, Vga::Mode::kText) << c.typed;
-      }
+      EXPECT_EQ(EndStatus([&] { RunWorkspacePass(rig.w); }), 0) << c.typed;
+      EXPECT_EQ(rig.m.vga.mode, Vga::Mode::kText) << c.typed;
     } else {
       RunWorkspacePass(rig.w);
       EXPECT_TRUE(MessageAreaIsClear(rig)) << c.typed;
@@ -310,9 +299,9 @@ TEST(Workspace, LeavePromptEndsOnlyOnTheAnswerS) {
 
 TEST(Workspace, LeavePromptDropsFiveKeysAfterTheAnswer) {
   Rig rig;
-  rig.m.keyboard.Press(kEscape.press);
+  rig.m.keyboard.Press(kEscapeKey);
   rig.host.Type("N");
-  rig.host.Keys({FakeKey::Char('\r'), kUp, kUp, kUp, kUp, kUp, FakeKey::Char('V')});
+  rig.host.Keys({FakeKey::Char('\r'), kUpKey, kUpKey, kUpKey, kUpKey, kUpKey, FakeKey::Char('V')});
   rig.Pass();
   rig.Pass();
   EXPECT_EQ(rig.w.y, 0);
@@ -418,7 +407,7 @@ TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
     EXPECT_TRUE(TextShows(rig.m, 22, 21, "permite ver si has", 138));
     EXPECT_TRUE(TextShows(rig.m, 23, 15, "recortado bien el sprite", 138));
   });
-  rig.host.Keys({kRight});
+  rig.host.Keys({kRightKey});
   rig.Pass({FakeKey::Char('l')});
 
   EXPECT_EQ(rig.w.loaded_sprite, (std::vector<int16_t>{16, 1, 4552}));
@@ -494,9 +483,8 @@ TEST(WorkspaceLoad, AFailedLoadDoesNotBlockTheNext) {
 // The real programs in a demo installation: the SCI picture converted, a cut of it saved, then
 // loaded back. The file holds the picture's pixels under the frame, and the load shows them.
 TEST(WorkspaceSession, SavedCutLoadsBackIntoTheSamePixels) {
-  TempFolder folder;
+  const Installation install;
   const std::string bin = SPRCUT_BIN_DIR;
-  ASSERT_EQ(std::system(("'" + bin + "/make_demo' '" + folder.path().string() + "'").c_str()), 0);
   const std::string script =
       "type nave.sci\nkey enter\n"
       // Step 5; the frame to (10, 5).
@@ -504,19 +492,19 @@ TEST(WorkspaceSession, SavedCutLoadsBackIntoTheSamePixels) {
       // Ten columns off the right, five rows off the bottom: 40 x 35 pixels.
       "key S\ntype corte.spr\nkey enter\ntype -10\nkey enter\ntype 5\nkey enter enter enter\n"
       "key L\ntype corte.spr\nkey enter\ndump loaded.bin\nkey esc\ntype s\nkey enter\n";
-  WriteBytes(folder / "script.txt", {script.begin(), script.end()});
-  const std::string run = "cd '" + folder.path().string() + "' && '" + bin +
+  WriteBytes(install / "script.txt", {script.begin(), script.end()});
+  const std::string run = "cd '" + install.path().string() + "' && '" + bin +
                           "/sprcut' --headless --script script.txt >/dev/null 2>&1";
   ASSERT_EQ(WEXITSTATUS(std::system(run.c_str())), 0);
 
-  const std::vector<uint8_t> text = ReadBytes(folder / "SPRITES/CORTE.SPR");
+  const std::vector<uint8_t> text = ReadBytes(install / "SPRITES/CORTE.SPR");
   ASSERT_FALSE(text.empty());
   std::vector<int16_t> block(SpriteLastIndex(40, 35) + 1);
   ParseSpriteText(text, block);
   ASSERT_EQ(block[0], 40 * 8);
   ASSERT_EQ(block[1], 35);
-  const std::vector<uint8_t> picture = ReadBytes(folder / "PICS/NAVE.DAT");
-  const std::vector<uint8_t> loaded = ReadBytes(folder / "loaded.bin");
+  const std::vector<uint8_t> picture = ReadBytes(install / "PICS/NAVE.DAT");
+  const std::vector<uint8_t> loaded = ReadBytes(install / "loaded.bin");
   ASSERT_EQ(picture.size(), 64007u);
   ASSERT_GE(loaded.size(), 64000u);
   for (int row = 0; row < 35; ++row) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "failure_code.h"
 #include "frontend/headless/screen_files.h"
 #include "frontend/sdl/window.h"
 #include "platform/error.h"
@@ -26,8 +27,9 @@ void DrawPattern(Machine& m, int variant) {
   }
 }
 
+// Its loop ends only with the program.
 int EchoKeys(Machine& m) {
-  try {
+  return *EndStatus([&m] {
     SetGraphicsMode(m);
     DrawPattern(m, 0);
     for (int variant = 1;;) {
@@ -49,9 +51,7 @@ int EchoKeys(Machine& m) {
         std::fflush(stdout);
       }
     }
-  } catch (const ProgramEnd& end) {
-    return end.status();
-  }
+  });
 }
 
 }  // namespace

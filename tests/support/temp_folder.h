@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,3 +60,13 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 }
 
 inline void MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
+
+// Every file under `folder` with its bytes, by path relative to it.
+inline std::map<std::string, std::vector<uint8_t>> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[std::filesystem::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+  }
+  return files;
+}
