@@ -12,21 +12,6 @@ constexpr int kAspectHeight = 240;
 
 }  // namespace
 
-bool ScreenFrame::Shows(const Vga& vga) const {
-  const bool vga_graphics = vga.mode == Vga::Mode::kGraphics;
-  if (graphics != vga_graphics) return false;
-  if (!graphics) return true;
-  return registers == vga.Registers() &&
-         std::equal(pixels.begin(), pixels.end(), vga.memory.begin());
-}
-
-void ScreenFrame::Take(const Vga& vga) {
-  graphics = vga.mode == Vga::Mode::kGraphics;
-  if (!graphics) return;
-  std::copy_n(vga.memory.begin(), pixels.size(), pixels.begin());
-  registers = vga.Registers();
-}
-
 std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::string& error) {
   const int height = options.aspect ? kAspectHeight : Vga::kHeight;
   const Uint32 flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;

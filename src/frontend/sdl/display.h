@@ -5,25 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "frontend/common/screen_frame.h"
 #include "platform/vga.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-
-// What the screen shows: the pixels and colour registers in the graphics mode; the text mode
-// shows black.
-struct ScreenFrame {
-  bool graphics = false;
-  std::array<uint8_t, Vga::kScreenBytes> pixels{};
-  ColourTable registers{};
-
-  // Whether the adapter shows the same picture now; compared at every idle moment, so that a
-  // frame is drawn only when something changed.
-  bool Shows(const Vga& vga) const;
-  // Keeps what the adapter shows now.
-  void Take(const Vga& vga);
-};
 
 struct DisplayOptions {
   int scale = 3;

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-#include "frontend/sdl/code_page_437.h"
+#include "frontend/common/code_page_437.h"
+#include "frontend/common/pc_keys.h"
 
 namespace {
 
@@ -86,16 +87,11 @@ std::optional<uint8_t> FunctionScan(SDL_Scancode key) {
   return std::nullopt;
 }
 
-// Alt with a letter or a digit of the main block. The host's scan codes name key positions,
-// as the PC's do, so Alt+Q is 0x10 on every layout.
-std::optional<uint8_t> AltScan(SDL_Scancode key) {
-  static constexpr uint8_t kLetterScans[26] = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A to M
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N to Z
-  };
-  if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z) return kLetterScans[key - SDL_SCANCODE_A];
-  // Alt+1 to Alt+9 are 0x78 to 0x80, Alt+0 is 0x81.
-  if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0) return 0x78 + (key - SDL_SCANCODE_1);
+// Alt with a letter or a digit of the main block.
+std::optional<uint8_t> AltScanOf(SDL_Scancode key) {
+  if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z) return AltScan('A' + (key - SDL_SCANCODE_A));
+  if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_9) return AltScan('1' + (key - SDL_SCANCODE_1));
+  if (key == SDL_SCANCODE_0) return AltScan('0');
   return std::nullopt;
 }
 
@@ -129,7 +125,7 @@ void KeyMapping::KeyDown(const SDL_KeyboardEvent& event, Keyboard& keyboard) {
   }
   // Only the left Alt: the right one is AltGr on many layouts and types characters.
   if ((mod & KMOD_LALT) && !(mod & KMOD_CTRL)) {
-    if (const auto alt_scan = AltScan(key)) {
+    if (const auto alt_scan = AltScanOf(key)) {
       keyboard.Press({.scan = *alt_scan});
       drop_next_text_ = true;
       return;

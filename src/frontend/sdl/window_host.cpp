@@ -15,17 +15,16 @@ int64_t WindowHost::NowUs() {
 }
 
 void WindowHost::Idle(std::optional<int64_t> deadline_us) {
-  const Vga& vga = machine_->vga;
-  if (!last_idle_.Shows(vga)) {
-    // The program is still drawing between its polls: let it reach the next one.
-    last_idle_.Take(vga);
-    HandlePendingEvents();
-    return;
-  }
-  if (!shown_.Shows(vga)) {
-    shown_.Take(vga);
-    display_.Show(shown_);
-    Log("frame");
+  switch (pacing_.AtIdle(machine_->vga)) {
+    case FramePacing::Moment::kDrawing:
+      HandlePendingEvents();
+      return;
+    case FramePacing::Moment::kShow:
+      display_.Show(pacing_.shown());
+      Log("frame");
+      break;
+    case FramePacing::Moment::kResting:
+      break;
   }
   WaitForEvents(deadline_us, true);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "frontend/common/screen_frame.h"
 #include "frontend/sdl/display.h"
 #include "frontend/sdl/key_mapping.h"
 #include "frontend/sdl/speaker_audio.h"
@@ -14,9 +15,7 @@
 union SDL_Event;
 
 // The machine's host in a window: real time, the real keyboard, the speaker on the audio
-// device. A frame is shown only at an idle moment that finds the screen as the idle moment
-// before it did, so what the user sees is the program's resting picture (the editor's cursor
-// mark drawn, the workspace's frame complete), never a picture half-way through a redraw.
+// device, frames shown by FramePacing.
 class WindowHost : public Host {
  public:
   // `frame_log`, when given, gets a line "key <us>" for each key event taken and "frame <us>"
@@ -44,7 +43,6 @@ class WindowHost : public Host {
   SpeakerAudio& audio_;
   std::ostream* frame_log_;
   KeyMapping keys_;
-  ScreenFrame last_idle_;
-  ScreenFrame shown_;
+  FramePacing pacing_;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

@@ -1,4 +1,4 @@
-#include "frontend/sdl/code_page_437.h"
+#include "frontend/common/code_page_437.h"
 
 #include <array>
 #include <cstdint>
