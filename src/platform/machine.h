@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/shell.h"
 #include "platform/speaker.h"
 #include "platform/vga.h"
 
@@ -36,5 +37,7 @@ struct Machine {
   TextCursor text;
   // The environment that commands are started with, "NAME=value" entries.
   std::vector<std::string> environment;
+  // The programs that commands run inside this process; none where the host starts processes.
+  std::vector<BuiltInProgram> built_in_programs;
   std::ostream* trace = nullptr;
 };

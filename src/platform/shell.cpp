@@ -64,12 +64,23 @@ StartResult RunHostProgram(const std::string& program, const std::vector<std::st
   return StartResult::kFinished;
 }
 
-StartResult RunCommandLine(std::string_view line, const std::vector<std::string>& environment) {
+StartResult RunCommandLine(std::string_view line, const std::vector<std::string>& environment,
+                           const std::vector<BuiltInProgram>& built_ins) {
   std::vector<std::string> words = Words(line);
   if (words.empty()) return StartResult::kFinished;
   // Without a folder the name stays relative, so it is looked for here and never on the PATH.
   std::string program = dos::ResolvePath(words.front());
   words.erase(words.begin());
+  for (const BuiltInProgram& built_in : built_ins) {
+    if (!dos::SameName(program, dos::ResolvePath(built_in.path))) continue;
+    std::string arguments;
+    for (const std::string& word : words) {
+      if (!arguments.empty()) arguments += ' ';
+      arguments += word;
+    }
+    built_in.run(arguments);
+    return StartResult::kFinished;
+  }
   StartResult result = RunHostProgram(program, words, environment);
   if (result != StartResult::kNotStartable) return result;
   std::fprintf(stderr, "%s: cannot be started\n", program.c_str());

@@ -13,7 +13,8 @@ constexpr size_t kLongestCommandLine = 124;
 constexpr std::string_view kComspecEntry = "COMSPEC=";
 
 // The named interpreter, started with "/C" and the line; without one, the host's own.
-StartResult StartInterpreter(const std::vector<std::string>& environment, const std::string& line) {
+StartResult StartInterpreter(const Machine& m, const std::string& line) {
+  const std::vector<std::string>& environment = m.environment;
   for (const std::string& entry : environment) {
     if (entry.starts_with(kComspecEntry)) {
       std::string interpreter =
@@ -21,7 +22,7 @@ StartResult StartInterpreter(const std::vector<std::string>& environment, const 
       return RunHostProgram(interpreter, {"/C", line}, environment);
     }
   }
-  return RunCommandLine(line, environment);
+  return RunCommandLine(line, environment, m.built_in_programs);
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ void RunCommand(Machine& m, std::string_view command_line) {
   if (command_line.size() > kLongestCommandLine) throw Failure(kIllegalFunctionCall);
   std::string line(command_line);
   m.Trace("run " + line);
-  switch (StartInterpreter(m.environment, line)) {
+  switch (StartInterpreter(m, line)) {
     case StartResult::kFinished:
       // A host command never changes our display mode, so the screen and the text cursor
       // stay as they were.

@@ -103,6 +103,26 @@ TEST_F(RunCommandTest, WithoutComspecNeitherAFailingNorAMissingProgramFailsTheRu
   EXPECT_EQ(m.text.column, 12);
 }
 
+// A host without processes runs its programs in process: the one the line names, in any letter
+// case and with either separator, gets the other words; every other program is a host program.
+TEST_F(RunCommandTest, ABuiltInProgramRunsInPlaceOfTheHostProgramOfItsName) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  WriteScript("PICS/PIXRA", "touch \"" + (folder / "host_ran") + "\"");
+  m.built_in_programs = {{folder / "PICS/PIXRA", [](std::string_view arguments) {
+                            calls.emplace_back(arguments);
+                            return 7;
+                          }}};
+  EXPECT_EQ(CodeOfRun(folder / "pics\\Pixra  PICS/NAVE.SCI\tx"), 0);
+  EXPECT_EQ(CodeOfRun(folder / "PICS/PIXRA"), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"PICS/NAVE.SCI x", ""}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "host_ran"));
+
+  EXPECT_EQ(CodeOfRun(folder / "RECORD ran"), 0);
+  EXPECT_EQ(RecordedArguments(), "1|ran|");
+  EXPECT_EQ(calls.size(), 2u);
+}
+
 TEST_F(RunCommandTest, ComspecGetsSlashCTheLineAndTheMachinesEnvironment) {
   WriteScript("Shell.Sh",
               "printf '%s|%s|%s' \"$1\" \"$2\" \"$PICS\" > \"" + (folder / "args") + "\"");
