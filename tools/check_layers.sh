@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The layers from the bottom up, each with what it may include (itself first). An entry with a
-# file name allows that header alone.
-layers=(platform services formats cutter converter sprconv frontend)
+# file name allows that header alone. The page's front end runs the converter in process, so it
+# is a layer of its own above both programs.
+layers=(platform services formats cutter converter sprconv frontend frontend/web)
 declare -A allowed=(
   [platform]="platform"
   [services]="services platform"
@@ -15,6 +16,7 @@ declare -A allowed=(
   [converter]="converter formats/picture_layouts.h platform"
   [sprconv]="sprconv formats services platform"
   [frontend]="frontend cutter formats services platform"
+  [frontend/web]="frontend cutter converter formats services platform"
 )
 
 failures=0
@@ -32,6 +34,7 @@ while IFS= read -r line; do
   file=${line%%:*}
   header=$(sed -E 's/.*#include *"([^"]+)".*/\1/' <<<"$line")
   layer=$(cut -d/ -f2 <<<"$file")
+  case "$file" in src/frontend/web/*) layer=frontend/web ;; esac
   [ -n "${allowed[$layer]+set}" ] || continue
   ok=false
   for entry in ${allowed[$layer]}; do

@@ -74,7 +74,7 @@ std::string IconFileText() {
 
 }  // namespace
 
-void LayOutInstallation(const fs::path& folder, const fs::path& converter) {
+void LayOutInstallation(const fs::path& folder, const std::optional<fs::path>& converter) {
   const fs::path data = folder / "DATA", sprites = folder / "SPRITES", pictures = folder / "PICS";
   for (const auto& path : {data, sprites, pictures}) fs::create_directories(path);
   WriteFile(folder / "ruta.inf", std::string("DATA/\r\nSPRITES/\r\nPICS/\r\n"));
@@ -91,5 +91,6 @@ void LayOutInstallation(const fs::path& folder, const fs::path& converter) {
   WriteFile(pictures / "bosque.pal", PaletteFileBytes(forest));
   WriteFile(pictures / "bosque.dat", ScreenImageBytes(forest));
 
-  fs::copy_file(converter, pictures / "PIXRA", fs::copy_options::overwrite_existing);
+  if (converter)
+    fs::copy_file(*converter, pictures / "PIXRA", fs::copy_options::overwrite_existing);
 }

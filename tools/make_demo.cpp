@@ -14,11 +14,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+#ifdef __EMSCRIPTEN__
+    // The page's installation: the page runs the converter inside itself.
+    LayOutInstallation(argv[1], std::nullopt);
+#else
     // The converter is built beside this program.
     std::error_code error;
     fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error) self = fs::absolute(argv[0]);
     LayOutInstallation(argv[1], self.parent_path() / "pixra");
+#endif
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make_demo: %s\n", error.what());
     return 1;

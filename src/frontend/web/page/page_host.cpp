@@ -1,0 +1,101 @@
+#include "frontend/web/page/page_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The calls into the page's script (site/page.js), which owns the canvas, the sound and the
+// storage.
+EM_JS(void, PageShowFrame, (const uint8_t* rgba, int bytes),
+      { sprcutPage.showFrame(HEAPU8.subarray(rgba, rgba + bytes)); });
+EM_JS(void, PageRested, (), { sprcutPage.rested(); });
+EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await sprcutPage.sleep(milliseconds); });
+EM_JS(void, PageWake, (), { sprcutPage.wake(); });
+EM_JS(void, PageTone, (int frequency, int units, double start_s, double length_s),
+      { sprcutPage.tone(frequency, units, start_s, length_s); });
+EM_JS(void, PageSilence, (), { sprcutPage.silence(); });
+
+EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* host) {
+  const BrowserKey key = {.key = event->key,
+                          .code = event->code,
+                          .alt = event->altKey != 0,
+                          .ctrl = event->ctrlKey != 0,
+                          .meta = event->metaKey != 0,
+                          .repeat = event->repeat != 0};
+  return static_cast<PageHost*>(host)->KeyDown(key) ? EM_TRUE : EM_FALSE;
+}
+
+}  // namespace
+
+PageHost::PageHost() : rgba_(Vga::kScreenBytes * 4), start_ms_(emscripten_get_now()) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
+}
+
+PageHost::~PageHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+int64_t PageHost::NowUs() { return std::llround((emscripten_get_now() - start_ms_) * 1000.0); }
+
+void PageHost::Idle(std::optional<int64_t> deadline_us) {
+  switch (pacing_.AtIdle(machine_->vga)) {
+    case FramePacing::Moment::kDrawing:
+      return;
+    case FramePacing::Moment::kShow:
+      Show(pacing_.shown());
+      break;
+    case FramePacing::Moment::kResting:
+      break;
+  }
+  PageRested();
+  Wait(deadline_us, true);
+}
+
+void PageHost::WaitUntil(int64_t time_us) { Wait(time_us, false); }
+
+void PageHost::SoundTone(const Tone& tone) {
+  PageTone(tone.frequency, tone.units, static_cast<double>(tone.start_us - NowUs()) / 1e6,
+           static_cast<double>(tone.end_us - tone.start_us) / 1e6);
+}
+
+void PageHost::SoundSilence() { PageSilence(); }
+
+bool PageHost::KeyDown(const BrowserKey& key) {
+  if (machine_ == nullptr) return false;
+  const bool taken = PressBrowserKey(key, machine_->keyboard);
+  if (taken) PageWake();
+  return taken;
+}
+
+void PageHost::Wait(std::optional<int64_t> until_us, bool until_key) {
+  const uint64_t presses = machine_->keyboard.presses();
+  for (;;) {
+    if (until_key && machine_->keyboard.presses() != presses) return;
+    if (!until_us) {
+      PageSleep(-1);
+      continue;
+    }
+    const int64_t left_us = *until_us - NowUs();
+    if (left_us <= 0) return;
+    PageSleep(static_cast<double>(left_us) / 1000.0);
+  }
+}
+
+void PageHost::Show(const ScreenFrame& frame) {
+  ColourTable colours{};  // the text mode shows black
+  if (frame.graphics) {
+    for (size_t i = 0; i < colours.size(); ++i) {
+      for (size_t c = 0; c < 3; ++c) colours[i][c] = ScaleColour(frame.registers[i][c]);
+    }
+  }
+  for (int i = 0; i < Vga::kScreenBytes; ++i) {
+    const auto& rgb = colours[frame.pixels[i]];
+    std::copy(rgb.begin(), rgb.end(), rgba_.begin() + i * 4);
+    rgba_[i * 4 + 3] = 255;
+  }
+  PageShowFrame(rgba_.data(), static_cast<int>(rgba_.size()));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "frontend/common/screen_frame.h"
+#include "frontend/web/browser_keys.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+// The machine's host in a page: the browser's clock, keydown events, the canvas, WebAudio. The
+// program's waits yield to the browser (through Asyncify) until a key comes or the time is up,
+// so an idle page runs nothing; frames are shown by FramePacing.
+class PageHost : public Host {
+ public:
+  PageHost();
+  PageHost(const PageHost&) = delete;
+  PageHost& operator=(const PageHost&) = delete;
+  ~PageHost() override;
+  // The machine is made with its host, so it is handed over once both exist.
+  void Attach(Machine& machine) { machine_ = &machine; }
+
+  int64_t NowUs() override;
+  void Idle(std::optional<int64_t> deadline_us) override;
+  void WaitUntil(int64_t time_us) override;
+  void SoundTone(const Tone& tone) override;
+  void SoundSilence() override;
+
+  // A keydown of the page; whether the program took it.
+  bool KeyDown(const BrowserKey& key);
+
+ private:
+  // Yields to the browser until `until_us` (or for ever), returning early when `until_key` and
+  // a key has been pressed.
+  void Wait(std::optional<int64_t> until_us, bool until_key);
+  void Show(const ScreenFrame& frame);
+
+  Machine* machine_ = nullptr;
+  FramePacing pacing_;
+  std::vector<uint8_t> rgba_;
+  double start_ms_;
+};

@@ -1,0 +1,131 @@
+// The cutter in a page: lays out the installation from the demo the page brings, keeps the
+// sprite and picture folders in the browser's storage, runs the converter in process, and runs
+// the cutter on a PageHost.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "converter/converter.h"
+#include "cutter/cutter.h"
+#include "cutter/folder_settings.h"
+#include "frontend/web/page/page_host.h"
+#include "frontend/web/picture_upload.h"
+#include "platform/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the page's data puts the demo installation, and where the cutter runs on a copy of it.
+const fs::path kDemo = "/demo";
+const fs::path kInstallation = "/sprcut";
+
+// Mounts the browser's storage on both folders and fills them from it; false when the storage
+// cannot be had (the folders then live in memory only).
+EM_ASYNC_JS(int, PageMountStorage, (const char* sprites, const char* pictures), {
+  return await sprcutPage.mountStorage(UTF8ToString(sprites), UTF8ToString(pictures));
+});
+EM_JS(void, PageSave, (), { sprcutPage.save(); });
+EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
+      { sprcutPage.ready(UTF8ToString(sprites), UTF8ToString(pictures), largest_upload); });
+EM_JS(void, PageEnded, (int status), { sprcutPage.ended(status); });
+
+Machine* running_machine = nullptr;
+std::string picture_folder;
+
+// A folder setting as a path inside the installation ("PICS/" is /sprcut/PICS).
+fs::path FolderPath(const std::string& setting) {
+  std::string relative = setting;
+  for (char& c : relative) {
+    if (c == '\\') c = '/';
+  }
+  fs::path path = (kInstallation / relative).lexically_normal();
+  return path.has_filename() ? path : path.parent_path();
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The demo's settings and data folder, then the two folders the user's files live in: from
+// storage when it has them, else the demo's.
+FolderSettings PrepareInstallation() {
+  fs::create_directories(kInstallation);
+  fs::copy(kDemo / "ruta.inf", kInstallation / "ruta.inf");
+  const std::vector<uint8_t> settings = ReadFile(kInstallation / "ruta.inf");
+  const std::vector<std::string> values = ReadInfValues(settings, 3);
+  const FolderSettings folders = {values[0], values[1], values[2]};
+  fs::copy(kDemo / folders.data, FolderPath(folders.data), fs::copy_options::recursive);
+
+  const fs::path sprites = FolderPath(folders.sprites);
+  const fs::path pictures = FolderPath(folders.pictures);
+  fs::create_directories(sprites);
+  fs::create_directories(pictures);
+  PageMountStorage(sprites.c_str(), pictures.c_str());
+  if (fs::is_empty(pictures)) {
+    fs::copy(kDemo / folders.pictures, pictures, fs::copy_options::recursive);
+    PageSave();
+  }
+  PageReady(sprites.c_str(), pictures.c_str(), static_cast<int>(kLargestUpload));
+  return folders;
+}
+
+int RunConverterHere(std::string_view arguments) { return RunConverter(arguments, stderr); }
+
+}  // namespace
+
+// The hooks of the page's script.
+extern "C" {
+
+// The screen as the headless run's dump writes it: the 64000 video bytes, then the 768 colour
+// register bytes.
+EMSCRIPTEN_KEEPALIVE const uint8_t* SprcutDump() {
+  static std::vector<uint8_t> dump;
+  dump.clear();
+  if (running_machine == nullptr) return nullptr;
+  const Vga& vga = running_machine->vga;
+  dump.assign(vga.memory.begin(), vga.memory.begin() + Vga::kScreenBytes);
+  for (const auto& colour : vga.Registers()) dump.insert(dump.end(), colour.begin(), colour.end());
+  return dump.data();
+}
+
+// Adds a file the user gave the page to the picture folder; the message for the page.
+EMSCRIPTEN_KEEPALIVE const char* SprcutAddPicture(const char* name, int name_bytes,
+                                                  const uint8_t* bytes, int size) {
+  static std::string message;
+  message = AddPicture(picture_folder, std::string_view(name, name_bytes),
+                       std::span(bytes, static_cast<size_t>(size)));
+  PageSave();
+  return message.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  const FolderSettings folders = PrepareInstallation();
+  fs::current_path(kInstallation);
+  picture_folder = folders.pictures;
+
+  int status;
+  {
+    PageHost host;
+    Machine m(host);
+    host.Attach(m);
+    // A page starts no processes: the converter in the picture folder is this program's own.
+    m.built_in_programs = {{folders.pictures + "PIXRA", RunConverterHere}};
+    running_machine = &m;
+    status = RunCutter(m);
+    running_machine = nullptr;
+  }
+  PageSave();
+  PageEnded(status);
+  return status;
+}

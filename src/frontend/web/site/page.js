@@ -1,0 +1,268 @@
+'use strict';
+// The page around the cutter: the canvas, the sound, the browser's storage of the sprite and
+// picture folders, the pictures the user adds and the sprites to download. The program (sprcut.js)
+// calls into sprcutPage; every text it or the user gives the page is shown as text, never parsed
+// as markup.
+
+const kScreenBytes = 320 * 200;
+const kDumpBytes = kScreenBytes + 256 * 3;
+
+const sprcutPage = (() => {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(320, 200);
+  const status = document.getElementById('status');
+  const storageNotice = document.getElementById('storage');
+
+  // What the tests and the benchmarks read: the tones given to the speaker, and when the first
+  // frame, the last key and the last frame came (milliseconds since the page began to load).
+  const stats = {tones: [], frames: 0, firstFrameAt: null, lastFrameAt: null, lastKeyAt: null};
+
+  function showFrame(rgba) {
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+    stats.lastFrameAt = performance.now();
+    if (stats.frames++ === 0) {
+      stats.firstFrameAt = stats.lastFrameAt;
+      status.textContent = 'Type to use the cutter.';
+    }
+  }
+
+  // The program's waits: it sleeps until a key wakes it or the time is up (negative: no time).
+  let wakeUp = null;
+  function sleep(milliseconds) {
+    return new Promise(resolve => {
+      const timer = milliseconds >= 0 ? setTimeout(done, milliseconds) : null;
+      function done() {
+        clearTimeout(timer);
+        wakeUp = null;
+        resolve();
+      }
+      wakeUp = done;
+    });
+  }
+  function wake() {
+    if (wakeUp) wakeUp();
+  }
+
+  // --- Sound: square waves at the speaker's tone times, once a key has allowed audio.
+  let audio = null;
+  let volume = null;
+  let muted = false;
+  const sounding = new Set();
+  document.addEventListener('keydown', () => {
+    stats.lastKeyAt = performance.now();
+    if (!audio) {
+      audio = new AudioContext();
+      volume = audio.createGain();
+      volume.gain.value = muted ? 0 : 0.1;
+      volume.connect(audio.destination);
+    } else if (audio.state === 'suspended') {
+      audio.resume();
+    }
+  }, true);
+
+  function tone(frequency, units, startSeconds, lengthSeconds) {
+    stats.tones.push({frequency, units, length: lengthSeconds});
+    if (!audio || frequency <= 0) return;
+    const oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequency;
+    oscillator.connect(volume);
+    const start = audio.currentTime + Math.max(0, startSeconds);
+    oscillator.start(start);
+    oscillator.stop(start + lengthSeconds);
+    sounding.add(oscillator);
+    oscillator.onended = () => sounding.delete(oscillator);
+  }
+  function silence() {
+    stats.tones.push({silence: true});
+    for (const oscillator of sounding) oscillator.stop();
+    sounding.clear();
+  }
+
+  const muteButton = document.getElementById('mute');
+  muteButton.addEventListener('click', () => {
+    muted = !muted;
+    muteButton.setAttribute('aria-pressed', String(muted));
+    muteButton.textContent = muted ? 'Sound on' : 'Mute';
+    if (volume) volume.gain.value = muted ? 0 : 0.1;
+    muteButton.blur();
+  });
+
+  // --- The screen's size: whole factors of 320 x 200, or of 320 x 240 for the 4:3 picture.
+  const scale = document.getElementById('scale');
+  const aspect = document.getElementById('aspect');
+  function resize() {
+    const factor = Number(scale.value);
+    canvas.style.width = `${320 * factor}px`;
+    canvas.style.height = `${(aspect.checked ? 240 : 200) * factor}px`;
+  }
+  for (const control of [scale, aspect]) {
+    control.addEventListener('change', () => {
+      resize();
+      control.blur();
+    });
+  }
+  const fitting = Math.floor(Math.min((innerWidth - 40) / 320, (innerHeight - 120) / 200));
+  scale.value = String(Math.max(1, Math.min(6, fitting)));
+  resize();
+
+  // --- Storage: the sprite and picture folders in IndexedDB; without it, in memory only.
+  let folders = [];
+  let storageWorks = false;
+  function syncfs(populate) {
+    return new Promise((resolve, reject) => FS.syncfs(populate, e => (e ? reject(e) : resolve())));
+  }
+  function reportStorage(text) {
+    storageNotice.textContent = text;
+    storageNotice.hidden = false;
+  }
+  async function mountStorage(...mountPoints) {
+    folders = mountPoints;
+    for (const folder of folders) FS.mount(IDBFS, {}, folder);
+    try {
+      await syncfs(true);
+      storageWorks = true;
+    } catch (error) {
+      reportStorage('The browser keeps no files for this page (' + String(error) + '): sprites ' +
+                    'and pictures last only until the page is closed.');
+    }
+    return storageWorks ? 1 : 0;
+  }
+  // One write-back at a time; requests while one waits to start join it. The promise is kept
+  // when the files are written.
+  let writing = Promise.resolve();
+  let waiting = null;
+  function save() {
+    if (!storageWorks) return writing;
+    if (!waiting) {
+      waiting = writing.then(() => {
+        waiting = null;
+        return syncfs(false).catch(error => {
+          reportStorage('The browser could not store the latest files (' + String(error) + '): ' +
+                        'they are kept until the page is closed; download the sprites to keep them.');
+        });
+      });
+      writing = waiting;
+    }
+    return waiting;
+  }
+
+  // --- The sprite folder, each file with a download link.
+  let spriteFolder = null;
+  let listed = '';
+  const spriteList = document.getElementById('sprites');
+  const noSprites = document.getElementById('no-sprites');
+  function listSprites() {
+    const files = FS.readdir(spriteFolder)
+      .filter(name => name !== '.' && name !== '..')
+      .map(name => ({name, stat: FS.stat(`${spriteFolder}/${name}`)}))
+      .filter(file => FS.isFile(file.stat.mode))
+      .sort((a, b) => (a.name < b.name ? -1 : 1));
+    const signature = JSON.stringify(files.map(f => [f.name, f.stat.size, +f.stat.mtime]));
+    if (signature === listed) return;
+    listed = signature;
+    for (const link of spriteList.querySelectorAll('a')) URL.revokeObjectURL(link.href);
+    spriteList.replaceChildren(...files.map(file => {
+      const link = document.createElement('a');
+      link.textContent = file.name;
+      link.download = file.name;
+      const bytes = FS.readFile(`${spriteFolder}/${file.name}`);
+      link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+      const item = document.createElement('li');
+      item.append(link, ` (${file.stat.size} bytes)`);
+      return item;
+    }));
+    noSprites.hidden = files.length > 0;
+  }
+
+  // The program rests at a key poll: its files are as it leaves them.
+  function rested() {
+    save();
+    listSprites();
+  }
+
+  // --- Pictures the user adds: the program's own rules decide, and its message is shown.
+  let largestUpload = 0;
+  const messages = document.getElementById('messages');
+  function showMessage(text) {
+    const item = document.createElement('li');
+    item.textContent = text;
+    if (!/: added/.test(text)) item.className = 'refused';
+    messages.prepend(item);
+  }
+  async function addPicture(file) {
+    // Never more than one byte past the limit is read: enough for the program to refuse it.
+    const bytes = new Uint8Array(await file.slice(0, largestUpload + 1).arrayBuffer());
+    const name = new TextEncoder().encode(file.name);
+    const namePointer = Module._malloc(name.length + 1);
+    const bytesPointer = Module._malloc(bytes.length + 1);
+    HEAPU8.set(name, namePointer);
+    HEAPU8.set(bytes, bytesPointer);
+    const message = Module._SprcutAddPicture(namePointer, name.length, bytesPointer, bytes.length);
+    showMessage(UTF8ToString(message));
+    Module._free(namePointer);
+    Module._free(bytesPointer);
+  }
+  async function addPictures(files) {
+    for (const file of files) await addPicture(file);
+  }
+
+  function ready(sprites, pictures, largest) {
+    spriteFolder = sprites;
+    largestUpload = largest;
+    const picker = document.getElementById('add-pictures');
+    picker.addEventListener('change', async () => {
+      await addPictures(picker.files);
+      picker.value = '';
+      picker.blur();
+    });
+    document.addEventListener('dragover', event => event.preventDefault());
+    document.addEventListener('drop', event => {
+      event.preventDefault();
+      addPictures(event.dataTransfer.files);
+    });
+    document.getElementById('reset').addEventListener('click', resetInstallation);
+    listSprites();
+  }
+
+  // Empties both folders in storage; the demo's pictures come back when the page loads again.
+  async function resetInstallation() {
+    if (!confirm('Delete every sprite and added picture and start again with the demo?')) return;
+    for (const folder of folders) {
+      for (const name of FS.readdir(folder)) {
+        if (FS.isFile(FS.stat(`${folder}/${name}`).mode)) FS.unlink(`${folder}/${name}`);
+      }
+    }
+    await save();
+    location.reload();
+  }
+
+  function ended(exitStatus) {
+    status.textContent = `The cutter has ended (exit status ${exitStatus}). `;
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = 'Start again';
+    again.addEventListener('click', () => location.reload());
+    status.append(again);
+    listSprites();
+  }
+
+  return {showFrame, sleep, wake, tone, silence, mountStorage, save, rested, ready, ended, stats};
+})();
+
+var Module = {
+  print: text => console.log(text),
+  printErr: text => console.warn(text),
+  onAbort: what => {
+    document.getElementById('status').textContent = `The cutter stopped: ${what}`;
+  },
+};
+
+// The program's screen as the headless run's dump: 64000 video bytes, then the 768 colour
+// register bytes; null once the program has ended.
+window.sprcutDump = () => {
+  const pointer = Module._SprcutDump();
+  return pointer ? HEAPU8.slice(pointer, pointer + kDumpBytes) : null;
+};

@@ -1,0 +1,59 @@
+// node tools/serve_site.mjs FOLDER [PORT]: serves a static site from FOLDER on the loopback
+// address only (port 8000 by default, 0 for any free one) and prints its address.
+import {createReadStream, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {extname, join, normalize, sep} from 'node:path';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+// Starts the server; resolves to its address once it listens.
+export function serveSite(folder, port = 8000) {
+  const root = normalize(folder) + sep;
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
+    let size = -1;
+    try {
+      if (file.startsWith(root)) size = statSync(file).isFile() ? statSync(file).size : -1;
+    } catch {
+      size = -1;
+    }
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405).end();
+    } else if (size < 0) {
+      response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
+    } else {
+      response.writeHead(200, {
+        'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
+        'Content-Length': size,
+        'Cache-Control': 'no-cache',
+        'X-Content-Type-Options': 'nosniff',
+      });
+      if (request.method === 'HEAD') response.end();
+      else createReadStream(file).pipe(response);
+    }
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({server, address: `http://127.0.0.1:${server.address().port}/`});
+    });
+  });
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const [folder, port] = process.argv.slice(2);
+  if (!folder) {
+    console.error('usage: node tools/serve_site.mjs FOLDER [PORT]');
+    process.exit(2);
+  }
+  const {address} = await serveSite(folder, port === undefined ? 8000 : Number(port));
+  console.log(`The cutter's page is served on ${address} (Ctrl+C stops it)`);
+}
