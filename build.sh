@@ -3,13 +3,18 @@
 #   ./build.sh demo   installs what is needed, builds, and starts the cutter in its window on the
 #                     demo installation
 #   ./build.sh test   installs what is needed, builds the release and the sanitizer builds and
-#                     runs every test in both
+#                     the page, and runs every test in both
+#   ./build.sh web    installs what is needed, builds the page and serves it on
+#                     http://127.0.0.1:8000/ (the loopback address only)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libpng-dev libsdl2-dev libsdl2-image-dev libimagequant-dev libcli11-dev clang clang-format
-          clang-tidy libclang-rt-14-dev xvfb xauth xdotool imagemagick strace jq)
+          clang-tidy libclang-rt-14-dev xvfb xauth xdotool imagemagick strace jq emscripten
+          node-acorn chromium)
+# The page's test drives chromium through puppeteer-core, from npm.
+command -v npm >/dev/null || packages+=(npm)
 
 install_packages() {
   local missing=()
@@ -31,6 +36,12 @@ build() {
   cmake --build --preset "$1"
 }
 
+# The npm packages of the page's test, as the lock file pins them; never a browser download.
+install_npm_packages() {
+  [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] && return
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+}
+
 case "${1:-}" in
   demo)
     install_packages
@@ -39,13 +50,20 @@ case "${1:-}" in
     ;;
   test)
     install_packages
+    install_npm_packages
     build release
-    ctest --preset release
+    build web
+    SPRCUT_REQUIRE_WEB=1 ctest --preset release
     build debug-asan
     ctest --preset debug-asan
     ;;
+  web)
+    install_packages
+    build web
+    exec node tools/serve_site.mjs build-web/site 8000
+    ;;
   *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|web" >&2
     exit 2
     ;;
 esac

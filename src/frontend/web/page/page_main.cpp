@@ -2,7 +2,7 @@
 // sprite and picture folders in the browser's storage, runs the converter in process, and runs
 // the cutter on a PageHost.
 #include <emscripten.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -110,6 +110,9 @@ EMSCRIPTEN_KEEPALIVE const char* SprcutAddPicture(const char* name, int name_byt
 }  // extern "C"
 
 int main() {
+  // The files the programs create get the usual permissions, as under a login shell; the
+  // runtime's own mask would make each new file read-only.
+  umask(022);
   const FolderSettings folders = PrepareInstallation();
   fs::current_path(kInstallation);
   picture_folder = folders.pictures;

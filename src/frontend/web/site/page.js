@@ -14,9 +14,11 @@ const sprcutPage = (() => {
   const status = document.getElementById('status');
   const storageNotice = document.getElementById('storage');
 
-  // What the tests and the benchmarks read: the tones given to the speaker, and when the first
-  // frame, the last key and the last frame came (milliseconds since the page began to load).
-  const stats = {tones: [], frames: 0, firstFrameAt: null, lastFrameAt: null, lastKeyAt: null};
+  // What the tests and the benchmarks read: the tones given to the speaker; the frames shown,
+  // the program's rests at a key poll and its wake-ups; when the first frame, the last key and
+  // the last frame came (milliseconds since the page began to load); the exit status.
+  const stats = {tones: [], frames: 0, rests: 0, wakeups: 0, firstFrameAt: null, lastFrameAt: null,
+                 lastKeyAt: null, exitStatus: null};
 
   function showFrame(rgba) {
     image.data.set(rgba);
@@ -34,6 +36,7 @@ const sprcutPage = (() => {
     return new Promise(resolve => {
       const timer = milliseconds >= 0 ? setTimeout(done, milliseconds) : null;
       function done() {
+        stats.wakeups++;
         clearTimeout(timer);
         wakeUp = null;
         resolve();
@@ -177,10 +180,16 @@ const sprcutPage = (() => {
     noSprites.hidden = files.length > 0;
   }
 
-  // The program rests at a key poll: its files are as it leaves them.
+  // The program rests at a key poll: its files are as it leaves them. Nothing here may throw
+  // into the program, which called it.
   function rested() {
+    stats.rests++;
     save();
-    listSprites();
+    try {
+      listSprites();
+    } catch (error) {
+      console.warn('The sprite folder cannot be listed:', error);
+    }
   }
 
   // --- Pictures the user adds: the program's own rules decide, and its message is shown.
@@ -240,6 +249,7 @@ const sprcutPage = (() => {
   }
 
   function ended(exitStatus) {
+    stats.exitStatus = exitStatus;
     status.textContent = `The cutter has ended (exit status ${exitStatus}). `;
     const again = document.createElement('button');
     again.type = 'button';

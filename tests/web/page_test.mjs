@@ -1,0 +1,261 @@
+// node page_test.mjs SITE BIN_DIR WORK_DIR: the page in Debian's chromium, headless, against
+// native headless runs of the same keys. At chosen moments the program's screen
+// (window.sprcutDump()) and the canvas's pixels must equal the native dump, pixel for pixel;
+// the saved sprite must be byte-identical and still listed after a reload; the tones must have
+// the native trace's frequencies and lengths. Then the pictures a user adds, and storage that
+// fails. Exit 77 (skipped) where the site or the browser is missing, unless SPRCUT_REQUIRE_WEB
+// is set.
+import {execFileSync} from 'node:child_process';
+import {copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {join, resolve} from 'node:path';
+
+const [site, bin, work] = process.argv.slice(2).map(path => resolve(path));
+function missing(what) {
+  console.log(`${process.env.SPRCUT_REQUIRE_WEB ? 'FAIL' : 'skipped'}: ${what} is missing`);
+  process.exit(process.env.SPRCUT_REQUIRE_WEB ? 1 : 77);
+}
+if (!existsSync(join(site, 'index.html'))) missing(`the site ${site} (./build.sh web builds it)`);
+const here = new URL('.', import.meta.url).pathname;
+if (!existsSync(join(here, 'node_modules/puppeteer-core'))) missing('puppeteer-core (npm ci here)');
+const {findChromium, loadPage, openBrowser} = await import('./browser.mjs');
+const chromium = findChromium();
+if (!chromium) missing('chromium');
+rmSync(work, {recursive: true, force: true});
+mkdirSync(work, {recursive: true});
+
+let failures = 0;
+function fail(text) {
+  console.log(`FAIL: ${text}`);
+  failures++;
+}
+
+// --- The sessions, each from a fresh page load: one description gives both the native script
+// and the browser's key presses. A key name is the script's.
+const key = (...names) => ({keys: names});
+const type = text => ({keys: [...text]});
+const dump = name => ({dump: name});
+const leave = [key('esc'), type('s'), key('enter')];
+const sessions = [
+  {name: 'nave', steps: [
+    dump('menu'), type('nave.sci'), key('enter'), dump('nave'),
+    // Step 5, then the frame onto the ship.
+    key('V', 'V', 'V', 'right', 'right', 'down'), dump('framed'),
+    // A cut trimmed by 10 columns and 5 rows, saved and loaded back.
+    key('S'), type('corte.spr'), key('enter'), type('-10'), key('enter'), type('5'),
+    key('enter', 'enter', 'enter'), dump('saved'),
+    key('L'), type('corte.spr'), key('enter'), dump('loaded'), ...leave]},
+  {name: 'mazmorra', steps: [type('mazmorra.sci'), key('enter'), dump('mazmorra'), ...leave]},
+  {name: 'bosque', steps: [
+    key('comma'), type('bosque.pal'), key('enter'), type('bosque.dat'), key('enter'),
+    dump('bosque'), key('v', 'left', 'up'), dump('bosque-moved'), ...leave]},
+  // A picture the user added on the page.
+  {name: 'added', steps: [type('sunset.sci'), key('enter'), dump('added'), ...leave]},
+];
+const kBrowserKeys = {enter: 'Enter', esc: 'Escape', comma: ',', space: ' ', right: 'ArrowRight',
+                      left: 'ArrowLeft', up: 'ArrowUp', down: 'ArrowDown'};
+
+// --- The native runs, one after the other in one demo installation.
+const native = join(work, 'native');
+execFileSync(join(bin, 'make_demo'), [native]);
+copyFileSync(join(native, 'PICS/nave.sci'), join(native, 'PICS/SUNSET.SCI'));
+for (const session of sessions) {
+  const lines = [];
+  for (const step of session.steps) {
+    if (step.dump) lines.push('wait 1t', `dump ${join(work, `${step.dump}.dump`)}`);
+    for (const name of step.keys ?? []) lines.push(name === ' ' ? 'key space' : `key ${name}`);
+  }
+  writeFileSync(join(work, `${session.name}.script`), `${lines.join('\n')}\n`);
+  try {
+    execFileSync(join(bin, 'sprcut'), ['--headless', '--script', join(work, `${session.name}.script`),
+                                       '--trace', join(work, `${session.name}.trace`)],
+                 {cwd: native, stdio: ['ignore', 'ignore', 'pipe']});
+  } catch (error) {
+    fail(`the native run of ${session.name} ended with ${error.status}: ${error.stderr}`);
+  }
+}
+
+// The tone events of a native trace, as the page logs them.
+const kToneUnitSeconds = 1.5 * 2048 / 1193180;
+function nativeTones(session) {
+  return readFileSync(join(work, `${session}.trace`), 'utf8').split('\n').flatMap(line => {
+    const words = line.split(' ');
+    if (words[0] === 'tone') return [{frequency: Number(words[2]), units: Number(words[3])}];
+    return words[0] === 'silence' ? [{silence: true}] : [];
+  });
+}
+function checkTones(session, tones) {
+  const expected = nativeTones(session);
+  const got = tones.map(t => (t.silence ? {silence: true} : {frequency: t.frequency, units: t.units}));
+  if (JSON.stringify(got) !== JSON.stringify(expected)) {
+    fail(`${session}: the page's tones ${JSON.stringify(got)} are not the trace's ${JSON.stringify(expected)}`);
+  }
+  const wrong = tones.find(t => !t.silence && Math.abs(t.length - t.units * kToneUnitSeconds) > 1e-5);
+  if (wrong) fail(`${session}: a tone of ${wrong.units} units lasts ${wrong.length} s`);
+}
+
+// --- The browser.
+const {browser, address, close} = await openBrowser(site, chromium);
+const page = await browser.newPage();
+page.on("pageerror", error => fail(`the page threw: ${error.message} ${error.stack}`));
+page.on('console', message => {
+  if (message.type() === 'error') console.log(`page: ${message.text()}`);
+});
+
+// Presses a key once the program rests, and waits for it to rest again (or to end).
+async function press(name) {
+  const rests = await page.evaluate(() => sprcutPage.stats.rests);
+  await page.keyboard.press(kBrowserKeys[name] ?? name);
+  await page.waitForFunction(
+    before => sprcutPage.stats.rests > before || sprcutPage.stats.exitStatus !== null,
+    {timeout: 10000}, rests);
+}
+
+// Whether the program's screen and the canvas come to show the native dump within 5 s. On a
+// difference the first differing pixel is named and the page's screen kept beside the dump.
+async function shows(name) {
+  const expected = readFileSync(join(work, `${name}.dump`));
+  const rgba = new Uint8Array(320 * 200 * 4);
+  for (let i = 0; i < 320 * 200; i++) {
+    for (let c = 0; c < 3; c++) {
+      const six = expected[64000 + expected[i] * 3 + c];
+      rgba[i * 4 + c] = (six << 2) | (six >> 4);
+    }
+    rgba[i * 4 + 3] = 255;
+  }
+  let last = null;
+  for (let attempt = 0; attempt < 50; attempt++) {
+    last = await page.evaluate(() => ({
+      dump: Array.from(window.sprcutDump() ?? []),
+      canvas: Array.from(document.getElementById('screen').getContext('2d')
+        .getImageData(0, 0, 320, 200).data),
+    }));
+    if (Buffer.from(last.dump).equals(expected) && Buffer.from(last.canvas).equals(rgba)) return;
+    await new Promise(resolve => setTimeout(resolve, 100));
+  }
+  writeFileSync(join(work, `${name}.page.dump`), Buffer.from(last.dump));
+  const firstDump = last.dump.findIndex((byte, i) => byte !== expected[i]);
+  const firstCanvas = last.canvas.findIndex((byte, i) => byte !== rgba[i]);
+  const where = index => (index < 0 ? 'none' : index < 64000 ? `pixel (${index % 320}, ${Math.floor(index / 320)})` : `colour byte ${index - 64000}`);
+  fail(`${name}: the page does not show ${name}.dump: first difference in the dump at ` +
+       `${where(firstDump)}, on the canvas at ${where(Math.floor(firstCanvas / 4))} ` +
+       `(page's dump kept as ${name}.page.dump)`);
+}
+
+async function runSession(session) {
+  await loadPage(page, address);
+  for (const step of session.steps) {
+    if (step.dump) await shows(step.dump);
+    for (const name of step.keys ?? []) await press(name);
+  }
+  const result = await page.evaluate(() => ({status: sprcutPage.stats.exitStatus,
+                                             tones: sprcutPage.stats.tones}));
+  if (result.status !== 0) fail(`${session.name}: exit status ${result.status}`);
+  checkTones(session.name, result.tones);
+}
+
+// The sprite folder's listing, each file's name and bytes as its download link gives them.
+async function listedSprites() {
+  return page.evaluate(async () => Promise.all(
+    Array.from(document.querySelectorAll('#sprites a')).map(async link => ({
+      name: link.textContent,
+      bytes: Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())),
+    }))));
+}
+function checkSprite(when) {
+  return listedSprites().then(sprites => {
+    const expected = readFileSync(join(native, 'SPRITES/CORTE.SPR'));
+    const sprite = sprites.find(s => s.name === 'CORTE.SPR');
+    if (!sprite) fail(`${when}: CORTE.SPR is not listed (${JSON.stringify(sprites.map(s => s.name))})`);
+    else if (!Buffer.from(sprite.bytes).equals(expected)) fail(`${when}: CORTE.SPR differs from the native run's`);
+  });
+}
+
+try {
+  await runSession(sessions[0]);
+  await checkSprite('after the save');
+
+  // A reload keeps the sprite folder (the browser's storage).
+  await loadPage(page, address);
+  await checkSprite('after a reload');
+
+  // An idle page sleeps without a timer: nothing wakes the program while nobody types.
+  const idle = await page.evaluate(async () => {
+    const before = sprcutPage.stats.wakeups;
+    await new Promise(resolve => setTimeout(resolve, 1000));
+    return sprcutPage.stats.wakeups - before;
+  });
+  if (idle !== 0) fail(`the idle page woke the program ${idle} times in a second`);
+
+  // Whole factors, and the 4:3 picture at 240 rows a factor.
+  await page.select('#scale', '2');
+  await page.click('#aspect');
+  const box = await page.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return `${rect.width} x ${rect.height}`;
+  });
+  if (box !== '640 x 480') fail(`the 4:3 picture at scale 2 is ${box}`);
+
+  await runSession(sessions[1]);
+  await runSession(sessions[2]);
+
+  // Pictures the user adds: one that the menu loads; the others change nothing, with a
+  // message that shows their names as text.
+  const uploads = join(work, 'uploads');
+  mkdirSync(uploads);
+  copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'sunset.sci'));
+  writeFileSync(join(uploads, 'notes.txt'), 'not a picture\n');
+  writeFileSync(join(uploads, 'huge.sci'), Buffer.alloc(1024 * 1024 + 1));
+  writeFileSync(join(uploads, 'A+B.SCI'), readFileSync(join(native, 'PICS/nave.sci')));
+  writeFileSync(join(uploads, '<img src=x onerror=window.hacked=1>.DAT'), Buffer.alloc(7));
+  await loadPage(page, address);
+  const pictures = () => page.evaluate(() => FS.readdir('/sprcut/PICS').sort().join(' '));
+  const before = await pictures();
+  const picker = await page.$('#add-pictures');
+  const names = ['notes.txt', 'huge.sci', 'A+B.SCI', '<img src=x onerror=window.hacked=1>.DAT'];
+  await picker.uploadFile(...names.map(name => join(uploads, name)));
+  await page.waitForFunction(n => document.querySelectorAll('#messages li').length === n, {}, names.length);
+  if (await pictures() !== before) fail(`refused pictures changed the folder: ${await pictures()}`);
+  const refusals = await page.evaluate(() => Array.from(document.querySelectorAll('#messages li.refused'),
+                                                        item => item.textContent));
+  for (const name of names) {
+    if (!refusals.some(text => text.startsWith(`${name}: not added`))) fail(`no refusal for ${name}: ${refusals}`);
+  }
+  if (await page.evaluate(() => document.querySelector('#messages img') !== null || 'hacked' in window)) {
+    fail('a file name became markup');
+  }
+  await picker.uploadFile(join(uploads, 'sunset.sci'));
+  await page.waitForFunction(() => /added to the picture folder/.test(document.querySelector('#messages li').textContent));
+  await runSession(sessions[3]);
+
+  // Storage that is unavailable, then storage that is full: reported, and the program runs on
+  // the files in memory.
+  for (const [kind, breakStorage, notice] of [
+    ['unavailable', () => {
+      IDBFactory.prototype.open = () => { throw new DOMException('no storage here', 'SecurityError'); };
+    }, 'keeps no files'],
+    ['full', () => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    }, 'could not store'],
+  ]) {
+    const context = await browser.createBrowserContext();
+    const broken = await context.newPage();
+    broken.on('pageerror', error => fail(`storage ${kind}: the page threw: ${error.message}`));
+    await broken.evaluateOnNewDocument(breakStorage);
+    await loadPage(broken, address);
+    for (const name of [...'nave.sci', 'Enter']) await broken.keyboard.press(name);
+    await broken.waitForFunction(() => sprcutPage.stats.tones.length >= 8 && !document.getElementById('storage').hidden,
+                                 {timeout: 10000}).catch(() => {});
+    const text = await broken.evaluate(() => document.getElementById('storage').textContent);
+    if (!text.includes(notice)) fail(`storage ${kind}: the page says "${text}"`);
+    const running = await broken.evaluate(() => sprcutPage.stats.exitStatus === null && window.sprcutDump() !== null);
+    if (!running) fail(`storage ${kind}: the program does not run on`);
+    await context.close();
+  }
+} catch (error) {
+  fail(`the page test stopped: ${error.stack}`);
+} finally {
+  await close();
+}
+
+console.log(failures === 0 ? 'all page checks passed' : `${failures} page checks failed`);
+process.exit(failures === 0 ? 0 : 1);
