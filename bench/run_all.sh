@@ -96,6 +96,17 @@ fi
 menu_share=$(idle_share "picture menu" 2>/dev/null || true)
 workspace_share=$(idle_share "workspace" 2>/dev/null || true)
 
+# --- the page in headless chromium (./build.sh web builds its site)
+site="$here/../build-web/site"
+if [ -f "$site/sprcut.wasm" ] && command -v chromium >/dev/null; then
+  node "$here/page_timing.mjs" "$site" >"$folder/page.txt" 2>&1 || true
+fi
+page_figure() { sed -n "s/^$1: //p" "$folder/page.txt" 2>/dev/null || true; }
+page_size=$(page_figure "page size" | awk '{ printf "%d / %d kB", $2 / 1024, $4 / 1024 }')
+page_load=$(page_figure "page load to first menu frame" | awk '{ print $1 }')
+page_key=$(page_figure "key press to changed canvas" | awk '{ print $1 }')
+page_idle=$(page_figure "idle page share of a core" | tr -d '%,' | awk '{ print $1 "% / " $3 "%" }')
+
 pass_ns=$(ns cutter BM_WorkspacePassIdle)
 met() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
 # The ratio of two micro-benchmarks of one file, to two places.
@@ -158,3 +169,12 @@ window_row() {
 }
 window_row "menu" "$menu_share"
 window_row "workspace" "$workspace_share"
+if [ -n "$page_load" ]; then
+  row "page .wasm / .js" "$page_size" "" ""
+  row "page load to first menu frame (chromium)" "$page_load ms" "" ""
+  row "key press to changed canvas (page)" "$page_key ms" "< 16.7 ms" "$(met "$page_key < 16.7")"
+  row "idle page menu / workspace, core share" "$page_idle" "< 3%" \
+    "$(met "$(echo "$page_idle" | tr -d '%' | awk '{ print ($1 < 3 && $3 < 3) }')")"
+else
+  row "the page" "not measured" "" ""
+fi

@@ -53,7 +53,8 @@ const sprcutPage = (() => {
   let volume = null;
   let muted = false;
   const sounding = new Set();
-  document.addEventListener('keydown', () => {
+  // Registered before the program's own listener, so that it sees the key first.
+  window.addEventListener('keydown', () => {
     stats.lastKeyAt = performance.now();
     if (!audio) {
       audio = new AudioContext();
