@@ -27,11 +27,10 @@ namespace {
 const fs::path kDemo = "/demo";
 const fs::path kInstallation = "/sprcut";
 
-// Mounts the browser's storage on both folders and fills them from it; false when the storage
-// cannot be had (the folders then live in memory only).
-EM_ASYNC_JS(int, PageMountStorage, (const char* sprites, const char* pictures), {
-  return await sprcutPage.mountStorage(UTF8ToString(sprites), UTF8ToString(pictures));
-});
+// Mounts the browser's storage on both folders and fills them from it. Where the browser keeps
+// no files the page says so, and the folders live in memory only.
+EM_ASYNC_JS(void, PageMountStorage, (const char* sprites, const char* pictures),
+            { await sprcutPage.mountStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
 EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
       { sprcutPage.ready(UTF8ToString(sprites), UTF8ToString(pictures), largest_upload); });

@@ -132,7 +132,6 @@ const sprcutPage = (() => {
       reportStorage('The browser keeps no files for this page (' + String(error) + '): sprites ' +
                     'and pictures last only until the page is closed.');
     }
-    return storageWorks ? 1 : 0;
   }
   // One write-back at a time; requests while one waits to start join it. The promise is kept
   // when the files are written.
