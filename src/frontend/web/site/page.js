@@ -56,13 +56,18 @@ const sprcutPage = (() => {
   // Registered before the program's own listener, so that it sees the key first.
   window.addEventListener('keydown', () => {
     stats.lastKeyAt = performance.now();
-    if (!audio) {
-      audio = new AudioContext();
-      volume = audio.createGain();
-      volume.gain.value = muted ? 0 : 0.1;
-      volume.connect(audio.destination);
-    } else if (audio.state === 'suspended') {
-      audio.resume();
+    try {
+      if (!audio) {
+        const context = new AudioContext();
+        volume = context.createGain();
+        volume.gain.value = muted ? 0 : 0.1;
+        volume.connect(context.destination);
+        audio = context;
+      } else if (audio.state === 'suspended') {
+        audio.resume();
+      }
+    } catch (error) {
+      console.warn('No sound:', error);  // the program goes on silently
     }
   }, true);
 
