@@ -4,6 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+
+#include "platform/vga.h"
 
 namespace {
 

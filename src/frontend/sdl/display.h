@@ -1,12 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "frontend/common/screen_frame.h"
-#include "platform/vga.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
