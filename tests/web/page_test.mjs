@@ -227,6 +227,19 @@ try {
   await page.waitForFunction(() => /added to the picture folder/.test(document.querySelector('#messages li').textContent));
   await runSession(sessions[3]);
 
+  // Resetting the installation drops the sprites and the added picture, in storage too.
+  await loadPage(page, address);
+  page.once('dialog', dialog => dialog.accept());
+  await Promise.all([page.waitForNavigation(), page.click('#reset')]);
+  await page.waitForFunction(() => sprcutPage.stats.frames > 0);
+  const afterReset = await page.evaluate(() => ({
+    sprites: document.querySelectorAll('#sprites li').length,
+    pictures: FS.readdir('/sprcut/PICS').sort().join(' '),
+  }));
+  if (afterReset.sprites !== 0 || afterReset.pictures !== '. .. bosque.dat bosque.pal mazmorra.sci nave.sci') {
+    fail(`after the reset: ${JSON.stringify(afterReset)}`);
+  }
+
   // Storage that is unavailable, then storage that is full: reported, and the program runs on
   // the files in memory.
   for (const [kind, breakStorage, notice] of [
