@@ -198,8 +198,8 @@ try {
   await runSession(sessions[1]);
   await runSession(sessions[2]);
 
-  // Pictures the user adds: one that the menu loads; the others change nothing, with a
-  // message that shows their names as text.
+  // Pictures the user adds, chosen or dropped: one that the menu loads; the others change
+  // nothing, with a message that shows their names as text.
   const uploads = join(work, 'uploads');
   mkdirSync(uploads);
   copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'sunset.sci'));
@@ -223,7 +223,12 @@ try {
   if (await page.evaluate(() => document.querySelector('#messages img') !== null || 'hacked' in window)) {
     fail('a file name became markup');
   }
-  await picker.uploadFile(join(uploads, 'sunset.sci'));
+  // The picture the menu loads comes dropped on the page.
+  await page.evaluate(bytes => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'sunset.sci'));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+  }, Array.from(readFileSync(join(uploads, 'sunset.sci'))));
   await page.waitForFunction(() => /added to the picture folder/.test(document.querySelector('#messages li').textContent));
   await runSession(sessions[3]);
 
