@@ -13,8 +13,9 @@ const site = process.argv[2] ?? 'build-web/site';
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const pause = milliseconds => new Promise(resolve => setTimeout(resolve, milliseconds));
 
-console.log(`page size: wasm ${statSync(join(site, 'sprcut.wasm')).size} ` +
-            `js ${statSync(join(site, 'sprcut.js')).size}`);
+console.log(
+    `page size: wasm ${statSync(join(site, 'sprcut.wasm')).size} ` +
+    `js ${statSync(join(site, 'sprcut.js')).size}`);
 
 const {browser, address, close} = await openBrowser(site, findChromium());
 const page = await browser.newPage();
@@ -50,5 +51,6 @@ for (let i = 0; i < 40; i++) {
   await pause(20);
 }
 console.log(`key press to changed canvas: ${median(delays).toFixed(2)} ms (median of 40 keys)`);
-console.log(`idle page share of a core: ${menuShare.toFixed(2)}% menu, ${workspaceShare.toFixed(2)}% workspace`);
+console.log(`idle page share of a core: ${menuShare.toFixed(2)}% menu, ${
+    workspaceShare.toFixed(2)}% workspace`);
 await close();

@@ -36,8 +36,10 @@ export function serveSite(folder, port = 8000) {
         'Cache-Control': 'no-cache',
         'X-Content-Type-Options': 'nosniff',
       });
-      if (request.method === 'HEAD') response.end();
-      else createReadStream(file).pipe(response);
+      if (request.method === 'HEAD')
+        response.end();
+      else
+        createReadStream(file).pipe(response);
     }
   });
   return new Promise((resolve, reject) => {

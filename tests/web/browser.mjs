@@ -4,7 +4,6 @@ import {execFileSync} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-
 import puppeteer from 'puppeteer-core';
 
 import {serveSite} from '../../tools/serve_site.mjs';
@@ -22,9 +21,11 @@ export function findChromium() {
 export async function openBrowser(site, chromium) {
   const {server, address} = await serveSite(site, 0);
   const profile = mkdtempSync(join(tmpdir(), 'sprcut-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`];
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`
+  ];
   // Chromium's sandbox cannot start for root.
   if (process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args});

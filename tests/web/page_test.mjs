@@ -36,23 +36,39 @@ const type = text => ({keys: [...text]});
 const dump = name => ({dump: name});
 const leave = [key('esc'), type('s'), key('enter')];
 const sessions = [
-  {name: 'nave', steps: [
-    dump('menu'), type('nave.sci'), key('enter'), dump('nave'),
-    // Step 5, then the frame onto the ship.
-    key('V', 'V', 'V', 'right', 'right', 'down'), dump('framed'),
-    // A cut trimmed by 10 columns and 5 rows, saved and loaded back.
-    key('S'), type('corte.spr'), key('enter'), type('-10'), key('enter'), type('5'),
-    key('enter', 'enter', 'enter'), dump('saved'),
-    key('L'), type('corte.spr'), key('enter'), dump('loaded'), ...leave]},
+  {
+    name: 'nave',
+    steps: [
+      dump('menu'), type('nave.sci'), key('enter'), dump('nave'),
+      // Step 5, then the frame onto the ship.
+      key('V', 'V', 'V', 'right', 'right', 'down'), dump('framed'),
+      // A cut trimmed by 10 columns and 5 rows, saved and loaded back.
+      key('S'), type('corte.spr'), key('enter'), type('-10'), key('enter'), type('5'),
+      key('enter', 'enter', 'enter'), dump('saved'), key('L'), type('corte.spr'), key('enter'),
+      dump('loaded'), ...leave
+    ]
+  },
   {name: 'mazmorra', steps: [type('mazmorra.sci'), key('enter'), dump('mazmorra'), ...leave]},
-  {name: 'bosque', steps: [
-    key('comma'), type('bosque.pal'), key('enter'), type('bosque.dat'), key('enter'),
-    dump('bosque'), key('v', 'left', 'up'), dump('bosque-moved'), ...leave]},
+  {
+    name: 'bosque',
+    steps: [
+      key('comma'), type('bosque.pal'), key('enter'), type('bosque.dat'), key('enter'),
+      dump('bosque'), key('v', 'left', 'up'), dump('bosque-moved'), ...leave
+    ]
+  },
   // A picture the user added on the page.
   {name: 'added', steps: [type('sunset.sci'), key('enter'), dump('added'), ...leave]},
 ];
-const kBrowserKeys = {enter: 'Enter', esc: 'Escape', comma: ',', space: ' ', right: 'ArrowRight',
-                      left: 'ArrowLeft', up: 'ArrowUp', down: 'ArrowDown'};
+const kBrowserKeys = {
+  enter: 'Enter',
+  esc: 'Escape',
+  comma: ',',
+  space: ' ',
+  right: 'ArrowRight',
+  left: 'ArrowLeft',
+  up: 'ArrowUp',
+  down: 'ArrowDown'
+};
 
 // --- The native runs, one after the other in one demo installation.
 const native = join(work, 'native');
@@ -66,9 +82,13 @@ for (const session of sessions) {
   }
   writeFileSync(join(work, `${session.name}.script`), `${lines.join('\n')}\n`);
   try {
-    execFileSync(join(bin, 'sprcut'), ['--headless', '--script', join(work, `${session.name}.script`),
-                                       '--trace', join(work, `${session.name}.trace`)],
-                 {cwd: native, stdio: ['ignore', 'ignore', 'pipe']});
+    execFileSync(
+        join(bin, 'sprcut'),
+        [
+          '--headless', '--script', join(work, `${session.name}.script`), '--trace',
+          join(work, `${session.name}.trace`)
+        ],
+        {cwd: native, stdio: ['ignore', 'ignore', 'pipe']});
   } catch (error) {
     fail(`the native run of ${session.name} ended with ${error.status}: ${error.stderr}`);
   }
@@ -85,18 +105,21 @@ function nativeTones(session) {
 }
 function checkTones(session, tones) {
   const expected = nativeTones(session);
-  const got = tones.map(t => (t.silence ? {silence: true} : {frequency: t.frequency, units: t.units}));
+  const got =
+      tones.map(t => (t.silence ? {silence: true} : {frequency: t.frequency, units: t.units}));
   if (JSON.stringify(got) !== JSON.stringify(expected)) {
-    fail(`${session}: the page's tones ${JSON.stringify(got)} are not the trace's ${JSON.stringify(expected)}`);
+    fail(`${session}: the page's tones ${JSON.stringify(got)} are not the trace's ${
+        JSON.stringify(expected)}`);
   }
-  const wrong = tones.find(t => !t.silence && Math.abs(t.length - t.units * kToneUnitSeconds) > 1e-5);
+  const wrong =
+      tones.find(t => !t.silence && Math.abs(t.length - t.units * kToneUnitSeconds) > 1e-5);
   if (wrong) fail(`${session}: a tone of ${wrong.units} units lasts ${wrong.length} s`);
 }
 
 // --- The browser.
 const {browser, address, close} = await openBrowser(site, chromium);
 const page = await browser.newPage();
-page.on("pageerror", error => fail(`the page threw: ${error.message} ${error.stack}`));
+page.on('pageerror', error => fail(`the page threw: ${error.message} ${error.stack}`));
 page.on('console', message => {
   if (message.type() === 'error') console.log(`page: ${message.text()}`);
 });
@@ -106,8 +129,8 @@ async function press(name) {
   const rests = await page.evaluate(() => sprcutPage.stats.rests);
   await page.keyboard.press(kBrowserKeys[name] ?? name);
   await page.waitForFunction(
-    before => sprcutPage.stats.rests > before || sprcutPage.stats.exitStatus !== null,
-    {timeout: 10000}, rests);
+      before => sprcutPage.stats.rests > before || sprcutPage.stats.exitStatus !== null,
+      {timeout: 10000}, rests);
 }
 
 // Whether the program's screen and the canvas come to show the native dump within 5 s. On a
@@ -124,21 +147,26 @@ async function shows(name) {
   }
   let last = null;
   for (let attempt = 0; attempt < 50; attempt++) {
-    last = await page.evaluate(() => ({
-      dump: Array.from(window.sprcutDump() ?? []),
-      canvas: Array.from(document.getElementById('screen').getContext('2d')
-        .getImageData(0, 0, 320, 200).data),
-    }));
+    last = await page.evaluate(
+        () => ({
+          dump: Array.from(window.sprcutDump() ?? []),
+          canvas: Array.from(
+              document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data),
+        }));
     if (Buffer.from(last.dump).equals(expected) && Buffer.from(last.canvas).equals(rgba)) return;
     await new Promise(resolve => setTimeout(resolve, 100));
   }
   writeFileSync(join(work, `${name}.page.dump`), Buffer.from(last.dump));
   const firstDump = last.dump.findIndex((byte, i) => byte !== expected[i]);
   const firstCanvas = last.canvas.findIndex((byte, i) => byte !== rgba[i]);
-  const where = index => (index < 0 ? 'none' : index < 64000 ? `pixel (${index % 320}, ${Math.floor(index / 320)})` : `colour byte ${index - 64000}`);
-  fail(`${name}: the page does not show ${name}.dump: first difference in the dump at ` +
-       `${where(firstDump)}, on the canvas at ${where(Math.floor(firstCanvas / 4))} ` +
-       `(page's dump kept as ${name}.page.dump)`);
+  const where = index =>
+      (index < 0         ? 'none' :
+           index < 64000 ? `pixel (${index % 320}, ${Math.floor(index / 320)})` :
+                           `colour byte ${index - 64000}`);
+  fail(
+      `${name}: the page does not show ${name}.dump: first difference in the dump at ` +
+      `${where(firstDump)}, on the canvas at ${where(Math.floor(firstCanvas / 4))} ` +
+      `(page's dump kept as ${name}.page.dump)`);
 }
 
 async function runSession(session) {
@@ -147,26 +175,30 @@ async function runSession(session) {
     if (step.dump) await shows(step.dump);
     for (const name of step.keys ?? []) await press(name);
   }
-  const result = await page.evaluate(() => ({status: sprcutPage.stats.exitStatus,
-                                             tones: sprcutPage.stats.tones}));
+  const result = await page.evaluate(
+      () => ({status: sprcutPage.stats.exitStatus, tones: sprcutPage.stats.tones}));
   if (result.status !== 0) fail(`${session.name}: exit status ${result.status}`);
   checkTones(session.name, result.tones);
 }
 
 // The sprite folder's listing, each file's name and bytes as its download link gives them.
 async function listedSprites() {
-  return page.evaluate(async () => Promise.all(
-    Array.from(document.querySelectorAll('#sprites a')).map(async link => ({
-      name: link.textContent,
-      bytes: Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())),
-    }))));
+  return page.evaluate(
+      async () => Promise.all(Array.from(document.querySelectorAll('#sprites a'))
+                                  .map(async link => ({
+                                         name: link.textContent,
+                                         bytes: Array.from(new Uint8Array(
+                                             await (await fetch(link.href)).arrayBuffer())),
+                                       }))));
 }
 function checkSprite(when) {
   return listedSprites().then(sprites => {
     const expected = readFileSync(join(native, 'SPRITES/CORTE.SPR'));
     const sprite = sprites.find(s => s.name === 'CORTE.SPR');
-    if (!sprite) fail(`${when}: CORTE.SPR is not listed (${JSON.stringify(sprites.map(s => s.name))})`);
-    else if (!Buffer.from(sprite.bytes).equals(expected)) fail(`${when}: CORTE.SPR differs from the native run's`);
+    if (!sprite)
+      fail(`${when}: CORTE.SPR is not listed (${JSON.stringify(sprites.map(s => s.name))})`);
+    else if (!Buffer.from(sprite.bytes).equals(expected))
+      fail(`${when}: CORTE.SPR differs from the native run's`);
   });
 }
 
@@ -213,23 +245,29 @@ try {
   const picker = await page.$('#add-pictures');
   const names = ['notes.txt', 'huge.sci', 'A+B.SCI', '<img src=x onerror=window.hacked=1>.DAT'];
   await picker.uploadFile(...names.map(name => join(uploads, name)));
-  await page.waitForFunction(n => document.querySelectorAll('#messages li').length === n, {}, names.length);
+  await page.waitForFunction(
+      n => document.querySelectorAll('#messages li').length === n, {}, names.length);
   if (await pictures() !== before) fail(`refused pictures changed the folder: ${await pictures()}`);
-  const refusals = await page.evaluate(() => Array.from(document.querySelectorAll('#messages li.refused'),
-                                                        item => item.textContent));
+  const refusals = await page.evaluate(
+      () =>
+          Array.from(document.querySelectorAll('#messages li.refused'), item => item.textContent));
   for (const name of names) {
-    if (!refusals.some(text => text.startsWith(`${name}: not added`))) fail(`no refusal for ${name}: ${refusals}`);
+    if (!refusals.some(text => text.startsWith(`${name}: not added`)))
+      fail(`no refusal for ${name}: ${refusals}`);
   }
-  if (await page.evaluate(() => document.querySelector('#messages img') !== null || 'hacked' in window)) {
+  if (await page.evaluate(
+          () => document.querySelector('#messages img') !== null || 'hacked' in window)) {
     fail('a file name became markup');
   }
   // The picture the menu loads comes dropped on the page.
   await page.evaluate(bytes => {
     const data = new DataTransfer();
     data.items.add(new File([new Uint8Array(bytes)], 'sunset.sci'));
-    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+    document.body.dispatchEvent(
+        new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
   }, Array.from(readFileSync(join(uploads, 'sunset.sci'))));
-  await page.waitForFunction(() => /added to the picture folder/.test(document.querySelector('#messages li').textContent));
+  await page.waitForFunction(
+      () => /added to the picture folder/.test(document.querySelector('#messages li').textContent));
   await runSession(sessions[3]);
 
   // Resetting the installation drops the sprites and the added picture, in storage too.
@@ -238,22 +276,35 @@ try {
   await Promise.all([page.waitForNavigation(), page.click('#reset')]);
   await page.waitForFunction(() => sprcutPage.stats.frames > 0);
   const afterReset = await page.evaluate(() => ({
-    sprites: document.querySelectorAll('#sprites li').length,
-    pictures: FS.readdir('/sprcut/PICS').sort().join(' '),
-  }));
-  if (afterReset.sprites !== 0 || afterReset.pictures !== '. .. bosque.dat bosque.pal mazmorra.sci nave.sci') {
+                                           sprites: document.querySelectorAll('#sprites li').length,
+                                           pictures: FS.readdir('/sprcut/PICS').sort().join(' '),
+                                         }));
+  if (afterReset.sprites !== 0 ||
+      afterReset.pictures !== '. .. bosque.dat bosque.pal mazmorra.sci nave.sci') {
     fail(`after the reset: ${JSON.stringify(afterReset)}`);
   }
 
   // Storage that is unavailable, then storage that is full: reported, and the program runs on
   // the files in memory.
   for (const [kind, breakStorage, notice] of [
-    ['unavailable', () => {
-      IDBFactory.prototype.open = () => { throw new DOMException('no storage here', 'SecurityError'); };
-    }, 'keeps no files'],
-    ['full', () => {
-      IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
-    }, 'could not store'],
+           [
+             'unavailable',
+             () => {
+               IDBFactory.prototype.open = () => {
+                 throw new DOMException('no storage here', 'SecurityError');
+               };
+             },
+             'keeps no files'
+           ],
+           [
+             'full',
+             () => {
+               IDBObjectStore.prototype.put = () => {
+                 throw new DOMException('full', 'QuotaExceededError');
+               };
+             },
+             'could not store'
+           ],
   ]) {
     const context = await browser.createBrowserContext();
     const broken = await context.newPage();
@@ -261,11 +312,15 @@ try {
     await broken.evaluateOnNewDocument(breakStorage);
     await loadPage(broken, address);
     for (const name of [...'nave.sci', 'Enter']) await broken.keyboard.press(name);
-    await broken.waitForFunction(() => sprcutPage.stats.tones.length >= 8 && !document.getElementById('storage').hidden,
-                                 {timeout: 10000}).catch(() => {});
+    await broken
+        .waitForFunction(
+            () => sprcutPage.stats.tones.length >= 8 && !document.getElementById('storage').hidden,
+            {timeout: 10000})
+        .catch(() => {});
     const text = await broken.evaluate(() => document.getElementById('storage').textContent);
     if (!text.includes(notice)) fail(`storage ${kind}: the page says "${text}"`);
-    const running = await broken.evaluate(() => sprcutPage.stats.exitStatus === null && window.sprcutDump() !== null);
+    const running = await broken.evaluate(
+        () => sprcutPage.stats.exitStatus === null && window.sprcutDump() !== null);
     if (!running) fail(`storage ${kind}: the program does not run on`);
     await context.close();
   }

@@ -17,8 +17,16 @@ const sprcutPage = (() => {
   // What the tests and the benchmarks read: the tones given to the speaker; the frames shown,
   // the program's rests at a key poll and its wake-ups; when the first frame, the last key and
   // the last frame came (milliseconds since the page began to load); the exit status.
-  const stats = {tones: [], frames: 0, rests: 0, wakeups: 0, firstFrameAt: null, lastFrameAt: null,
-                 lastKeyAt: null, exitStatus: null};
+  const stats = {
+    tones: [],
+    frames: 0,
+    rests: 0,
+    wakeups: 0,
+    firstFrameAt: null,
+    lastFrameAt: null,
+    lastKeyAt: null,
+    exitStatus: null
+  };
 
   function showFrame(rgba) {
     image.data.set(rgba);
@@ -134,8 +142,9 @@ const sprcutPage = (() => {
       await syncfs(true);
       storageWorks = true;
     } catch (error) {
-      reportStorage('The browser keeps no files for this page (' + String(error) + '): sprites ' +
-                    'and pictures last only until the page is closed.');
+      reportStorage(
+          'The browser keeps no files for this page (' + String(error) + '): sprites ' +
+          'and pictures last only until the page is closed.');
     }
   }
   // One write-back at a time; requests while one waits to start join it. The promise is kept
@@ -148,8 +157,9 @@ const sprcutPage = (() => {
       waiting = writing.then(() => {
         waiting = null;
         return syncfs(false).catch(error => {
-          reportStorage('The browser could not store the latest files (' + String(error) + '): ' +
-                        'they are kept until the page is closed; download the sprites to keep them.');
+          reportStorage(
+              'The browser could not store the latest files (' + String(error) + '): ' +
+              'they are kept until the page is closed; download the sprites to keep them.');
         });
       });
       writing = waiting;
@@ -164,10 +174,10 @@ const sprcutPage = (() => {
   const noSprites = document.getElementById('no-sprites');
   function listSprites() {
     const files = FS.readdir(spriteFolder)
-      .filter(name => name !== '.' && name !== '..')
-      .map(name => ({name, stat: FS.stat(`${spriteFolder}/${name}`)}))
-      .filter(file => FS.isFile(file.stat.mode))
-      .sort((a, b) => (a.name < b.name ? -1 : 1));
+                      .filter(name => name !== '.' && name !== '..')
+                      .map(name => ({name, stat: FS.stat(`${spriteFolder}/${name}`)}))
+                      .filter(file => FS.isFile(file.stat.mode))
+                      .sort((a, b) => (a.name < b.name ? -1 : 1));
     const signature = JSON.stringify(files.map(f => [f.name, f.stat.size, +f.stat.mtime]));
     if (signature === listed) return;
     listed = signature;
