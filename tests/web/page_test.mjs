@@ -311,17 +311,25 @@ try {
     broken.on('pageerror', error => fail(`storage ${kind}: the page threw: ${error.message}`));
     await broken.evaluateOnNewDocument(breakStorage);
     await loadPage(broken, address);
-    for (const name of [...'nave.sci', 'Enter']) await broken.keyboard.press(name);
+    // The picture, then a whole sprite saved: the program goes on and lists it from memory.
+    const keys = [...'nave.sci', 'Enter', 'S', ...'keep.spr', ...Array(5).fill('Enter')];
+    for (const name of keys) await broken.keyboard.press(name);
     await broken
         .waitForFunction(
-            () => sprcutPage.stats.tones.length >= 8 && !document.getElementById('storage').hidden,
+            () => document.querySelectorAll('#sprites li').length === 1 &&
+                !document.getElementById('storage').hidden,
             {timeout: 10000})
         .catch(() => {});
-    const text = await broken.evaluate(() => document.getElementById('storage').textContent);
-    if (!text.includes(notice)) fail(`storage ${kind}: the page says "${text}"`);
-    const running = await broken.evaluate(
-        () => sprcutPage.stats.exitStatus === null && window.sprcutDump() !== null);
-    if (!running) fail(`storage ${kind}: the program does not run on`);
+    const state = await broken.evaluate(
+        () => ({
+          notice: document.getElementById('storage').textContent,
+          sprites: Array.from(document.querySelectorAll('#sprites a'), link => link.textContent),
+          running: sprcutPage.stats.exitStatus === null && window.sprcutDump() !== null,
+        }));
+    if (!state.notice.includes(notice)) fail(`storage ${kind}: the page says "${state.notice}"`);
+    if (!state.running || state.sprites.join() !== 'KEEP.SPR') {
+      fail(`storage ${kind}: the program does not run on: ${JSON.stringify(state)}`);
+    }
     await context.close();
   }
 } catch (error) {

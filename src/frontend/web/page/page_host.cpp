@@ -31,7 +31,8 @@ EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* host
 
 }  // namespace
 
-PageHost::PageHost() : rgba_(Vga::kScreenBytes * 4), start_ms_(emscripten_get_now()) {
+PageHost::PageHost(void (*serve_page)())
+    : serve_page_(serve_page), rgba_(Vga::kScreenBytes * 4), start_ms_(emscripten_get_now()) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
 }
 
@@ -74,14 +75,18 @@ bool PageHost::KeyDown(const BrowserKey& key) {
 void PageHost::Wait(std::optional<int64_t> until_us, bool until_key) {
   const uint64_t presses = machine_->keyboard.presses();
   for (;;) {
+    serve_page_();
     if (until_key && machine_->keyboard.presses() != presses) return;
-    if (!until_us) {
-      PageSleep(-1);
-      continue;
-    }
-    const int64_t left_us = *until_us - NowUs();
-    if (left_us <= 0) return;
+    const int64_t left_us = until_us ? *until_us - NowUs() : -1;
+    if (until_us && left_us <= 0) return;
     PageSleep(static_cast<double>(left_us) / 1000.0);
+  }
+}
+
+void PageHost::ServeForever() {
+  for (;;) {
+    serve_page_();
+    PageSleep(-1);
   }
 }
 

@@ -14,12 +14,19 @@
 // so an idle page runs nothing; frames are shown by FramePacing.
 class PageHost : public Host {
  public:
-  PageHost();
+  // `serve_page` does what the page asked for (pictures to add) at each of the program's waits,
+  // on the program's own stack: a file operation may itself wait for the browser's storage,
+  // which it cannot do from a call the page makes while the program waits.
+  explicit PageHost(void (*serve_page)());
   PageHost(const PageHost&) = delete;
   PageHost& operator=(const PageHost&) = delete;
   ~PageHost() override;
   // The machine is made with its host, so it is handed over once both exist.
   void Attach(Machine& machine) { machine_ = &machine; }
+  // The program has ended: keys are the browser's again.
+  void Detach() { machine_ = nullptr; }
+  // Serves the page for as long as it stays open.
+  [[noreturn]] void ServeForever();
 
   int64_t NowUs() override;
   void Idle(std::optional<int64_t> deadline_us) override;
@@ -36,6 +43,7 @@ class PageHost : public Host {
   void Wait(std::optional<int64_t> until_us, bool until_key);
   void Show(const ScreenFrame& frame);
 
+  void (*serve_page_)();
   Machine* machine_ = nullptr;
   FramePacing pacing_;
   std::vector<uint8_t> rgba_;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,19 @@ EM_JS(void, PageSave, (), { sprcutPage.save(); });
 EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
       { sprcutPage.ready(UTF8ToString(sprites), UTF8ToString(pictures), largest_upload); });
 EM_JS(void, PageEnded, (int status), { sprcutPage.ended(status); });
+// The next file the user gave the page, as one buffer of its UTF-8 name and then its bytes, for
+// the caller to free; nullptr when there is none.
+EM_JS(uint8_t*, PageTakePicture, (int* name_bytes, int* size), {
+  const picture = sprcutPage.takePicture();
+  if (!picture) return 0;
+  const buffer = _malloc(picture.name.length + picture.bytes.length + 1);
+  HEAPU8.set(picture.name, buffer);
+  HEAPU8.set(picture.bytes, buffer + picture.name.length);
+  HEAP32[name_bytes >> 2] = picture.name.length;
+  HEAP32[size >> 2] = picture.bytes.length;
+  return buffer;
+});
+EM_JS(void, PageShowMessage, (const char* text), { sprcutPage.showMessage(UTF8ToString(text)); });
 
 Machine* running_machine = nullptr;
 std::string picture_folder;
@@ -79,6 +93,20 @@ FolderSettings PrepareInstallation() {
 
 int RunConverterHere(std::string_view arguments) { return RunConverter(arguments, stderr); }
 
+// Adds the files the user gave the page to the picture folder, each with its message.
+void AddPicturesGiven() {
+  int name_bytes = 0;
+  int size = 0;
+  while (uint8_t* given = PageTakePicture(&name_bytes, &size)) {
+    const std::string_view name(reinterpret_cast<const char*>(given), name_bytes);
+    const std::string message =
+        AddPicture(picture_folder, name, std::span(given + name_bytes, static_cast<size_t>(size)));
+    std::free(given);
+    PageShowMessage(message.c_str());
+    PageSave();
+  }
+}
+
 }  // namespace
 
 // The hooks of the page's script.
@@ -96,16 +124,6 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* SprcutDump() {
   return dump.data();
 }
 
-// Adds a file the user gave the page to the picture folder; the message for the page.
-EMSCRIPTEN_KEEPALIVE const char* SprcutAddPicture(const char* name, int name_bytes,
-                                                  const uint8_t* bytes, int size) {
-  static std::string message;
-  message = AddPicture(picture_folder, std::string_view(name, name_bytes),
-                       std::span(bytes, static_cast<size_t>(size)));
-  PageSave();
-  return message.c_str();
-}
-
 }  // extern "C"
 
 int main() {
@@ -116,9 +134,9 @@ int main() {
   fs::current_path(kInstallation);
   picture_folder = folders.pictures;
 
+  PageHost host(AddPicturesGiven);
   int status;
   {
-    PageHost host;
     Machine m(host);
     host.Attach(m);
     // A page starts no processes: the converter in the picture folder is this program's own.
@@ -126,8 +144,9 @@ int main() {
     running_machine = &m;
     status = RunCutter(m);
     running_machine = nullptr;
+    host.Detach();
   }
   PageSave();
   PageEnded(status);
-  return status;
+  host.ServeForever();
 }

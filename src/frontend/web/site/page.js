@@ -216,18 +216,16 @@ const sprcutPage = (() => {
     if (!/: added/.test(text)) item.className = 'refused';
     messages.prepend(item);
   }
+  // The program takes the pictures at its next wait, where its file operations may wait too.
+  const givenPictures = [];
   async function addPicture(file) {
     // Never more than one byte past the limit is read: enough for the program to refuse it.
     const bytes = new Uint8Array(await file.slice(0, largestUpload + 1).arrayBuffer());
-    const name = new TextEncoder().encode(file.name);
-    const namePointer = Module._malloc(name.length + 1);
-    const bytesPointer = Module._malloc(bytes.length + 1);
-    HEAPU8.set(name, namePointer);
-    HEAPU8.set(bytes, bytesPointer);
-    const message = Module._SprcutAddPicture(namePointer, name.length, bytesPointer, bytes.length);
-    showMessage(UTF8ToString(message));
-    Module._free(namePointer);
-    Module._free(bytesPointer);
+    givenPictures.push({name: new TextEncoder().encode(file.name), bytes});
+    wake();
+  }
+  function takePicture() {
+    return givenPictures.shift() ?? null;
   }
   async function addPictures(files) {
     for (const file of files) await addPicture(file);
@@ -274,7 +272,21 @@ const sprcutPage = (() => {
     listSprites();
   }
 
-  return {showFrame, sleep, wake, tone, silence, mountStorage, save, rested, ready, ended, stats};
+  return {
+    showFrame,
+    sleep,
+    wake,
+    tone,
+    silence,
+    mountStorage,
+    save,
+    rested,
+    ready,
+    ended,
+    showMessage,
+    takePicture,
+    stats
+  };
 })();
 
 var Module = {
