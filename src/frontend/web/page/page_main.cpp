@@ -33,8 +33,8 @@ const fs::path kInstallation = "/sprcut";
 EM_ASYNC_JS(void, PageMountStorage, (const char* sprites, const char* pictures),
             { await sprcutPage.mountStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
-EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
-      { sprcutPage.ready(UTF8ToString(sprites), UTF8ToString(pictures), largest_upload); });
+EM_JS(void, PageReady, (const char* sprites, int largest_upload),
+      { sprcutPage.ready(UTF8ToString(sprites), largest_upload); });
 EM_JS(void, PageEnded, (int status), { sprcutPage.ended(status); });
 // The next file the user gave the page, as one buffer of its UTF-8 name and then its bytes, for
 // the caller to free; nullptr when there is none.
@@ -87,7 +87,7 @@ FolderSettings PrepareInstallation() {
     fs::copy(kDemo / folders.pictures, pictures, fs::copy_options::recursive);
     PageSave();
   }
-  PageReady(sprites.c_str(), pictures.c_str(), static_cast<int>(kLargestUpload));
+  PageReady(sprites.c_str(), static_cast<int>(kLargestUpload));
   return folders;
 }
 

@@ -231,7 +231,7 @@ const sprcutPage = (() => {
     for (const file of files) await addPicture(file);
   }
 
-  function ready(sprites, pictures, largest) {
+  function ready(sprites, largest) {
     spriteFolder = sprites;
     largestUpload = largest;
     const picker = document.getElementById('add-pictures');
