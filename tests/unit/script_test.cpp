@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +27,14 @@ const ScriptKey kModifier{{}, true};
 
 PressStep Press(std::vector<ScriptKey> keys) { return PressStep{std::move(keys)}; }
 
-std::vector<Step> Parse(std::string_view text) {
-  ParsedScript script = ParseScript(text);
-  EXPECT_EQ(script.error_line, 0) << script.error;
-  return script.steps;
+// Every step of a script, read as a run reads it.
+std::vector<Step> Parse(const std::string& text) {
+  std::istringstream stream(text);
+  ScriptReader script(stream);
+  std::vector<Step> steps;
+  for (Step step; script.Next(step);) steps.push_back(step);
+  EXPECT_EQ(script.error_line(), 0) << script.error();
+  return steps;
 }
 
 TEST(ScriptParser, EveryStepKind) {
@@ -125,22 +130,27 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
       {"key a # not a comment\n", 1, "unknown key name 'not'"},
   };
   for (const auto& [text, line, message] : cases) {
-    const ParsedScript script = ParseScript(text);
-    EXPECT_EQ(script.error_line, line) << text;
-    EXPECT_NE(script.error.find(message), std::string::npos) << text << " -> " << script.error;
-    EXPECT_TRUE(script.steps.empty()) << text;
+    std::istringstream stream{std::string(text)};
+    ScriptReader script(stream);
+    for (Step step; script.Next(step);) {
+    }
+    EXPECT_EQ(script.error_line(), line) << text;
+    EXPECT_NE(script.error().find(message), std::string::npos) << text << " -> " << script.error();
   }
 }
 
 // A machine driven by a script, as the headless front end builds it.
 struct ScriptedMachine {
-  explicit ScriptedMachine(const std::string& text) : host(Parse(text)), m(host) { host.Attach(m); }
+  explicit ScriptedMachine(const std::string& text) : script(text), host(script), m(host) {
+    host.Attach(m);
+  }
   // Character and scan code of each key waiting in the buffer, oldest first.
   std::vector<std::pair<int, int>> TakeAll() {
     std::vector<std::pair<int, int>> keys;
     while (auto key = m.keyboard.Take()) keys.emplace_back(key->character, key->scan);
     return keys;
   }
+  std::istringstream script;
   ScriptHost host;
   Machine m;
 };
@@ -209,6 +219,23 @@ TEST(ScriptHost, UnwritableShotEndsTheRunNamingTheLine) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(EndStatus([&] { run.host.Idle(std::nullopt); }), kBadScriptStatus);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("script:2: cannot write"),
+            std::string::npos);
+}
+
+// A line that turns bad after the check (the file changed on disk) still ends the run, naming it.
+TEST(ScriptHost, BadLineMetDuringTheRunEndsItNamingTheLine) {
+  ScriptedMachine run("key a\nkey b nokey\n");
+  run.host.Idle(std::nullopt);
+  run.host.Idle(std::nullopt);
+  EXPECT_EQ(run.TakeAll(), (std::vector<std::pair<int, int>>{{'a', 0}, {'b', 0}}));
+  testing::internal::CaptureStderr();
+  try {
+    run.host.Idle(std::nullopt);
+    FAIL();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), kBadScriptStatus);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("script:2: unknown key name 'nokey'"),
             std::string::npos);
 }
 
@@ -294,6 +321,19 @@ TEST(RunHeadless, BadCommandLinesAndScriptsEndWithStatus2) {
     EXPECT_EQ(RunWith(args, errors), kBadScriptStatus) << args.back();
     EXPECT_NE(errors.find(message), std::string::npos) << errors;
   }
+}
+
+// The whole script is checked before the program starts: no step of it runs.
+TEST(RunHeadless, BadLineStopsTheRunBeforeItsFirstStep) {
+  const TempFolder folder;
+  const std::string script = folder / "script";
+  std::ofstream(script) << "dump first.bin\n"
+                        << std::string(100'000, '#') << "\nkey a\nkey nokey\n";
+  const CurrentFolder current(folder.path());
+  std::string errors;
+  EXPECT_EQ(RunWith({"--headless", "--script", script}, errors), kBadScriptStatus);
+  EXPECT_NE(errors.find("script:4: unknown key name 'nokey'"), std::string::npos) << errors;
+  EXPECT_FALSE(std::filesystem::exists(folder / "first.bin"));
 }
 
 // The trace is appended to, and the run's status closes it.

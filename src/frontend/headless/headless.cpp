@@ -1,13 +1,14 @@
 #include "frontend/headless/headless.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "cutter/cutter.h"
-#include "frontend/headless/script.h"
 #include "frontend/headless/script_host.h"
 #include "platform/shell.h"
 
@@ -39,13 +40,18 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args) {
   return options;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return text.str();
+// The script is read twice: checked whole before the run, then as the run goes. One that cannot
+// be read again from its start (a pipe) is held in memory.
+std::unique_ptr<std::istream> OpenScript(const std::string& path) {
+  auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*file) return nullptr;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return file;
+  auto text = std::make_unique<std::stringstream>();
+  *text << file->rdbuf();
+  if (file->bad()) return nullptr;
+  text->clear();
+  return text;
 }
 
 }  // namespace
@@ -56,16 +62,14 @@ int RunHeadless(std::span<const std::string_view> args) {
     std::fputs(kUsage, stderr);
     return kBadScriptStatus;
   }
-  const std::optional<std::string> text = ReadWholeFile(options->script_path);
-  if (!text) {
+  const std::unique_ptr<std::istream> script = OpenScript(options->script_path);
+  if (!script) {
     std::fprintf(stderr, "sprcut: cannot read the script %s\n", options->script_path.c_str());
     return kBadScriptStatus;
   }
-  ParsedScript script = ParseScript(*text);
-  if (script.error_line != 0) {
-    std::fprintf(stderr, "script:%d: %s\n", script.error_line, script.error.c_str());
-    return kBadScriptStatus;
-  }
+  if (!CheckScript(*script)) return kBadScriptStatus;
+  script->clear();
+  script->seekg(0);
   std::ofstream trace;
   if (options->trace_path) {
     trace.open(*options->trace_path, std::ios::app);
@@ -75,7 +79,7 @@ int RunHeadless(std::span<const std::string_view> args) {
     }
   }
 
-  ScriptHost host(std::move(script.steps));
+  ScriptHost host(*script);
   Machine m(host);
   host.Attach(m);
   m.environment = HostEnvironment();

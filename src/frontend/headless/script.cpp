@@ -29,16 +29,20 @@ constexpr NamedKey kNamedKeys[] = {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsPrintable(char c) { return c >= 32 && c <= 126; }
 
-std::vector<std::string_view> SplitWords(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    const size_t start = i;
-    while (i < text.size() && !IsBlank(text[i])) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  return text.substr(first);
+}
+
+// Takes the first word off `text`; empty when there is none.
+std::string_view TakeWord(std::string_view& text) {
+  text = WithoutLeadingBlanks(text);
+  size_t end = 0;
+  while (end < text.size() && !IsBlank(text[end])) ++end;
+  const std::string_view word = text.substr(0, end);
+  text.remove_prefix(end);
+  return word;
 }
 
 // "18t", "500ms", "2s" in microseconds; false for anything else.
@@ -61,56 +65,17 @@ bool ParseDuration(std::string_view text, int64_t& duration_us) {
   return true;
 }
 
-// Appends the steps of one line, or returns why the line is bad.
-std::string ParseLine(std::string_view line, int number, std::vector<Step>& steps) {
-  size_t word_end = 0;
-  while (word_end < line.size() && !IsBlank(line[word_end])) ++word_end;
-  const std::string_view word = line.substr(0, word_end);
-  const std::string_view rest = line.substr(std::min(word_end + 1, line.size()));
+// The step's action as a `Kind`, keeping the storage it has when it already is one.
+template <typename Kind>
+Kind& Become(Step& step) {
+  if (!std::holds_alternative<Kind>(step.action)) step.action.template emplace<Kind>();
+  return std::get<Kind>(step.action);
+}
 
-  if (word == "type") {
-    if (rest.empty()) return "type needs text";
-    for (const char c : rest) {
-      if (!IsPrintable(c)) return "type text holds a character that is not printable";
-      steps.push_back({number, PressStep{{ScriptKey{{static_cast<uint8_t>(c), 0}}}}});
-    }
-    return "";
-  }
-
-  const std::vector<std::string_view> args = SplitWords(rest);
-  if (word == "key" || word == "burst") {
-    if (args.empty()) return std::string(word) + " needs at least one key name";
-    PressStep together;
-    for (const std::string_view name : args) {
-      ScriptKey key;
-      if (!ParseKeyName(name, key)) return "unknown key name '" + std::string(name) + "'";
-      if (word == "key") {
-        steps.push_back({number, PressStep{{key}}});
-      } else {
-        together.keys.push_back(key);
-      }
-    }
-    if (word == "burst") steps.push_back({number, std::move(together)});
-    return "";
-  }
-  if (word == "wait") {
-    int64_t duration_us = 0;
-    if (args.size() != 1 || !ParseDuration(args[0], duration_us)) {
-      return "wait needs one duration such as 18t, 500ms or 2s";
-    }
-    steps.push_back({number, WaitStep{duration_us}});
-    return "";
-  }
-  if (word == "shot" || word == "dump") {
-    if (args.size() != 1) return std::string(word) + " needs one file name";
-    if (word == "shot") {
-      steps.push_back({number, ShotStep{std::string(args[0])}});
-    } else {
-      steps.push_back({number, DumpStep{std::string(args[0])}});
-    }
-    return "";
-  }
-  return "unknown step '" + std::string(word) + "'";
+PressStep& BecomeEmptyPress(Step& step) {
+  PressStep& press = Become<PressStep>(step);
+  press.keys.clear();
+  return press;
 }
 
 }  // namespace
@@ -143,28 +108,119 @@ bool ParseKeyName(std::string_view name, ScriptKey& key) {
   return false;
 }
 
-ParsedScript ParseScript(std::string_view text) {
-  ParsedScript script;
-  int number = 0;
-  while (!text.empty()) {
-    ++number;
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+bool ScriptReader::Next(Step& step) {
+  while (error_line_ == 0) {
+    if (kind_ == Kind::kKey) {
+      rest_ = WithoutLeadingBlanks(rest_);
+      if (!rest_.empty()) return KeyStep(step);
+    } else if (kind_ == Kind::kType && !rest_.empty()) {
+      return TypeStep(step);
+    }
+    if (!NextLine()) return false;
+    if (kind_ != Kind::kKey && kind_ != Kind::kType) return LineStep(step);
+  }
+  return false;
+}
 
-    size_t first = 0;
-    while (first < line.size() && IsBlank(line[first])) ++first;
-    line.remove_prefix(first);
+// Reads on to the next line that holds steps and takes its step word. False at the end of the
+// script or at a bad line.
+bool ScriptReader::NextLine() {
+  kind_ = Kind::kNone;
+  while (std::getline(text_, line_)) {
+    ++line_number_;
+    std::string_view line = line_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = WithoutLeadingBlanks(line);
     if (line.empty() || line[0] == '#') continue;
 
-    std::string error = ParseLine(line, number, script.steps);
-    if (!error.empty()) {
-      script.steps.clear();
-      script.error_line = number;
-      script.error = std::move(error);
-      return script;
+    size_t word_end = 0;
+    while (word_end < line.size() && !IsBlank(line[word_end])) ++word_end;
+    const std::string_view word = line.substr(0, word_end);
+    rest_ = line.substr(std::min(word_end + 1, line.size()));
+    if (word == "type") {
+      if (rest_.empty()) return Fail("type needs text");
+      kind_ = Kind::kType;
+    } else if (word == "key" || word == "burst") {
+      if (WithoutLeadingBlanks(rest_).empty()) {
+        return Fail(std::string(word) + " needs at least one key name");
+      }
+      kind_ = word == "key" ? Kind::kKey : Kind::kBurst;
+    } else if (word == "wait") {
+      kind_ = Kind::kWait;
+    } else if (word == "shot") {
+      kind_ = Kind::kShot;
+    } else if (word == "dump") {
+      kind_ = Kind::kDump;
+    } else {
+      return Fail("unknown step '" + std::string(word) + "'");
     }
+    return true;
   }
-  return script;
+  if (!text_.bad()) return false;
+  ++line_number_;
+  return Fail("cannot read this line");
+}
+
+bool ScriptReader::Fail(std::string why) {
+  error_line_ = line_number_;
+  error_ = std::move(why);
+  kind_ = Kind::kNone;
+  return false;
+}
+
+bool ScriptReader::TakeKey(ScriptKey& key) {
+  const std::string_view name = TakeWord(rest_);
+  if (ParseKeyName(name, key)) return true;
+  return Fail("unknown key name '" + std::string(name) + "'");
+}
+
+bool ScriptReader::KeyStep(Step& step) {
+  ScriptKey key;
+  if (!TakeKey(key)) return false;
+  step.line = line_number_;
+  BecomeEmptyPress(step).keys.push_back(key);
+  return true;
+}
+
+bool ScriptReader::TypeStep(Step& step) {
+  const char c = rest_.front();
+  rest_.remove_prefix(1);
+  if (!IsPrintable(c)) return Fail("type text holds a character that is not printable");
+  step.line = line_number_;
+  BecomeEmptyPress(step).keys.push_back({{static_cast<uint8_t>(c), 0}});
+  return true;
+}
+
+// The one step of a `burst`, `wait`, `shot` or `dump` line.
+bool ScriptReader::LineStep(Step& step) {
+  const Kind kind = kind_;
+  kind_ = Kind::kNone;
+  step.line = line_number_;
+  if (kind == Kind::kBurst) {
+    PressStep& together = BecomeEmptyPress(step);
+    while (!WithoutLeadingBlanks(rest_).empty()) {
+      ScriptKey key;
+      if (!TakeKey(key)) return false;
+      together.keys.push_back(key);
+    }
+    return true;
+  }
+  const std::string_view argument = TakeWord(rest_);
+  const bool one_argument = !argument.empty() && TakeWord(rest_).empty();
+  if (kind == Kind::kWait) {
+    int64_t duration_us = 0;
+    if (!one_argument || !ParseDuration(argument, duration_us)) {
+      return Fail("wait needs one duration such as 18t, 500ms or 2s");
+    }
+    Become<WaitStep>(step).duration_us = duration_us;
+    return true;
+  }
+  const bool shot = kind == Kind::kShot;
+  if (!one_argument) return Fail(shot ? "shot needs one file name" : "dump needs one file name");
+  if (shot) {
+    Become<ShotStep>(step).path.assign(argument);
+  } else {
+    Become<DumpStep>(step).path.assign(argument);
+  }
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,17 +41,39 @@ struct Step {
   std::variant<PressStep, WaitStep, ShotStep, DumpStep> action;
 };
 
-// Either the steps of a script or why it is bad, with the line that is.
-struct ParsedScript {
-  std::vector<Step> steps;
-  int error_line = 0;  // 0 when the script is good
-  std::string error;
-};
+// Reads a key script a line at a time, keeping only the line it is on, and turns it into steps,
+// one per idle moment: `key a b` and `type ab` become one step per press, `burst a b` one step of
+// both. Lines whose first non-blank character is '#' are comments; a '#' anywhere else is text or
+// a key.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::istream& text) : text_(text) {}
 
-// Turns a key script into steps, one per idle moment: `key a b` and `type ab` become one step
-// per press, `burst a b` one step of both. Lines whose first non-blank character is '#' are
-// comments; a '#' anywhere else is text or a key.
-ParsedScript ParseScript(std::string_view text);
+  // Makes `step` the next step of the script, reusing its storage, so that reading a long script
+  // does not allocate per line. False at the end of the script, or at a line that is bad or
+  // cannot be read: error_line() and error() then say which and why.
+  bool Next(Step& step);
+  int error_line() const { return error_line_; }  // 0 while every line read was good
+  const std::string& error() const { return error_; }
+
+ private:
+  enum class Kind { kNone, kKey, kType, kBurst, kWait, kShot, kDump };
+
+  bool NextLine();
+  bool Fail(std::string why);
+  bool TakeKey(ScriptKey& key);
+  bool KeyStep(Step& step);
+  bool TypeStep(Step& step);
+  bool LineStep(Step& step);
+
+  std::istream& text_;
+  std::string line_;
+  int line_number_ = 0;
+  Kind kind_ = Kind::kNone;
+  std::string_view rest_;  // what of the line has not become steps yet
+  int error_line_ = 0;
+  std::string error_;
+};
 
 // The press a script key name stands for ("enter", "f11", "shift", "a"), or false when the name
 // is unknown.

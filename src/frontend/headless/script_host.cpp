@@ -7,10 +7,33 @@
 #include "frontend/headless/screen_files.h"
 #include "platform/error.h"
 
+namespace {
+
+void ReportBadLine(const ScriptReader& script) {
+  std::fprintf(stderr, "script:%d: %s\n", script.error_line(), script.error().c_str());
+}
+
+}  // namespace
+
+bool CheckScript(std::istream& script) {
+  ScriptReader reader(script);
+  Step step;
+  while (reader.Next(step)) {
+  }
+  if (reader.error_line() == 0) return true;
+  ReportBadLine(reader);
+  return false;
+}
+
 void ScriptHost::Idle(std::optional<int64_t> deadline_us) {
-  if (next_step_ < steps_.size()) {
-    Run(steps_[next_step_++]);
+  if (script_.Next(step_)) {
+    Run(step_);
     return;
+  }
+  // A line checked before the run can still fail to be read, or change on disk.
+  if (script_.error_line() != 0) {
+    ReportBadLine(script_);
+    throw ProgramEnd(kBadScriptStatus);
   }
   if (deadline_us && *deadline_us > now_us_ && !deadline_ran_out_) {
     deadline_ran_out_ = true;

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "frontend/headless/script.h"
 #include "platform/host.h"
@@ -16,11 +14,16 @@ constexpr int kScriptUsedUpStatus = 3;
 // or dump cannot be written).
 constexpr int kBadScriptStatus = 2;
 
+// Reads the whole script once, keeping nothing of it, so that a bad line stops the run before
+// the program starts. False, with the line named on standard error, when a line is bad.
+bool CheckScript(std::istream& script);
+
 // A host on virtual time that plays a key script: each idle moment of the program runs the next
-// step. Attach the machine it serves before the program runs.
+// step, read from the script as the run goes. Attach the machine it serves before the program
+// runs.
 class ScriptHost : public Host {
  public:
-  explicit ScriptHost(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  explicit ScriptHost(std::istream& script) : script_(script) {}
 
   void Attach(Machine& machine) { machine_ = &machine; }
 
@@ -33,8 +36,8 @@ class ScriptHost : public Host {
  private:
   void Run(const Step& step);
 
-  std::vector<Step> steps_;
-  size_t next_step_ = 0;
+  ScriptReader script_;
+  Step step_;
   bool deadline_ran_out_ = false;
   int64_t now_us_ = 0;
   Machine* machine_ = nullptr;
