@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/headless/png.h"
+#include "png_reader.h"
 #include "screen_checks.h"
 
 extern char** environ;

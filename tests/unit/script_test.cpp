@@ -12,10 +12,10 @@
 
 #include "failure_code.h"
 #include "frontend/headless/headless.h"
-#include "frontend/headless/png.h"
 #include "frontend/headless/screen_files.h"
 #include "frontend/headless/script_host.h"
 #include "platform/error.h"
+#include "png_reader.h"
 #include "services/screen.h"
 #include "temp_folder.h"
 

@@ -1,47 +1,45 @@
 #include "frontend/headless/png.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
-#include <csetjmp>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-// libpng reports errors by longjmp, so this function keeps no object that needs destroying.
-bool ReadOpenPng(png_structp png, png_infop info, FILE* file, IndexedImage& image,
-                 std::string& error) {
-  if (setjmp(png_jmpbuf(png))) {
-    error = "not a readable PNG";
-    return false;
+// The shared library of the header compiled against.
+static_assert(PNG_LIBPNG_VER_MAJOR == 1 && PNG_LIBPNG_VER_MINOR == 6 && PNG_LIBPNG_VER_SONUM == 16);
+constexpr const char* kLibpng = "libpng16.so.16";
+
+struct PngWriter {
+  decltype(&png_image_write_to_file) write_to_file;
+  decltype(&png_image_free) free;
+};
+
+std::optional<PngWriter> LoadPngWriter() {
+  void* library = dlopen(kLibpng, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "sprcut: cannot load the PNG writer: %s\n", dlerror());
+    return std::nullopt;
   }
-  png_init_io(png, file);
-  png_set_user_limits(png, 4096, 4096);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-      png_get_bit_depth(png, info) != 8) {
-    error = "not an 8-bit indexed PNG";
-    return false;
+  const PngWriter writer{
+      reinterpret_cast<decltype(&png_image_write_to_file)>(
+          dlsym(library, "png_image_write_to_file")),
+      reinterpret_cast<decltype(&png_image_free)>(dlsym(library, "png_image_free")),
+  };
+  if (writer.write_to_file == nullptr || writer.free == nullptr) {
+    std::fprintf(stderr, "sprcut: %s lacks the PNG writer\n", kLibpng);
+    return std::nullopt;
   }
-  png_colorp colours = nullptr;
-  int colour_count = 0;
-  png_get_PLTE(png, info, &colours, &colour_count);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.palette.resize(colour_count);
-  for (int i = 0; i < colour_count; ++i) {
-    image.palette[i] = {colours[i].red, colours[i].green, colours[i].blue};
-  }
-  png_bytepp rows = png_get_rows(png, info);
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    std::copy(rows[y], rows[y] + image.width, image.pixels.begin() + y * image.width);
-  }
-  return true;
+  return writer;
 }
 
 }  // namespace
 
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image) {
+  static const std::optional<PngWriter> writer = LoadPngWriter();
+  if (!writer) return false;
   std::vector<uint8_t> colour_map;
   for (const auto& colour : image.palette)
     colour_map.insert(colour_map.end(), colour.begin(), colour.end());
@@ -51,27 +49,8 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image) {
   png.height = image.height;
   png.format = PNG_FORMAT_RGB_COLORMAP;
   png.colormap_entries = static_cast<png_uint_32>(image.palette.size());
-  const bool written = png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(),
-                                               image.width, colour_map.data()) != 0;
-  png_image_free(&png);
+  const bool written = writer->write_to_file(&png, path.c_str(), 0, image.pixels.data(),
+                                             image.width, colour_map.data()) != 0;
+  writer->free(&png);
   return written;
-}
-
-bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot open it";
-    return false;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool read = false;
-  if (info == nullptr) {
-    error = "out of memory";
-  } else {
-    read = ReadOpenPng(png, info, file, image, error);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return read;
 }

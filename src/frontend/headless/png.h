@@ -13,9 +13,7 @@ struct IndexedImage {
   std::vector<std::array<uint8_t, 3>> palette;
 };
 
-// Writes an 8-bit indexed PNG holding exactly these indexes and palette entries.
+// Writes an 8-bit indexed PNG holding exactly these indexes and palette entries. libpng is
+// loaded at the first call, so that a run that writes no picture does not load it; false when
+// it cannot be loaded (said on standard error) or the file cannot be written.
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image);
-
-// Reads an 8-bit indexed PNG as it is stored, without converting indexes or palette; anything
-// else fails with a reason in `error`.
-bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error);
