@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -151,6 +152,47 @@ TEST_F(DiskAudio, SilenceDropsTheQueuedTone) {
   const std::vector<Sounded> tones = Analyse(Recorded());
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_LT(tones[0].length, rate / 2);
+}
+
+// The device is closed once it has played everything out, unless a tone came first; the next
+// tone opens it again and starts at once.
+TEST_F(DiskAudio, ClosesWhenPlayedOutAndOpensForTheNextTone) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  int rate = 0;
+  {
+    SpeakerAudio audio(false);
+    if (!audio.is_open()) GTEST_SKIP() << "SDL has no disk audio driver";
+    rate = audio.sample_rate();
+    const auto played_out = [&audio] {
+      SDL_Event event;
+      while (SDL_WaitEventTimeout(&event, 3000) != 0) {
+        if (event.type == audio.played_out_event()) return true;
+      }
+      return false;
+    };
+    audio.Play(ToneOf(NowUs(), 440, 4), NowUs());
+    ASSERT_TRUE(played_out());
+    audio.Play(ToneOf(NowUs(), 440, 4), NowUs());
+    audio.CloseIfPlayedOut();
+    EXPECT_TRUE(audio.is_open());
+    ASSERT_TRUE(played_out());
+    audio.CloseIfPlayedOut();
+    EXPECT_FALSE(audio.is_open());
+
+    audio.Play(ToneOf(NowUs(), 200, 4), NowUs());
+    EXPECT_TRUE(audio.is_open());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  // The reopened device began its file anew, with the tone in its first buffer.
+  const std::vector<int16_t> samples = Recorded();
+  const auto first_sound =
+      std::find_if(samples.begin(), samples.end(), [](int16_t sample) { return sample != 0; });
+  EXPECT_LT(first_sound - samples.begin(), 512);
+  const std::vector<Sounded> tones = Analyse(samples);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_NEAR(tones[0].length * 1000.0 / rate, 10.3, 0.5);
+  EXPECT_NEAR(Median(tones[0].half_periods), rate / 400.0, 1.0);
 }
 
 TEST(SpeakerAudio, WithoutAnAudioDeviceStaysSilent) {

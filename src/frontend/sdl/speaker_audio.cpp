@@ -9,10 +9,30 @@
 namespace {
 // Loud enough to hear, far from clipping: the PC speaker was a quiet beeper.
 constexpr int16_t kAmplitude = 6000;
+// The silence after the last tone before the device closes: longer than any driver's own
+// latency, so that the tone's end is heard, and long enough that the tones of a user's typing
+// do not open and close the device at every key.
+constexpr int64_t kSilenceBeforeCloseUs = 500'000;
 }  // namespace
 
 SpeakerAudio::SpeakerAudio(bool muted) {
   if (muted || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  played_out_event_ = SDL_RegisterEvents(1);
+  // Opened once here to learn whether there is a device; silent, it soon asks to be closed.
+  if (!Open()) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  sound_on_ = true;
+}
+
+SpeakerAudio::~SpeakerAudio() {
+  if (!sound_on_) return;
+  Close();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SpeakerAudio::Open() {
   SDL_AudioSpec wanted{};
   wanted.freq = 44100;
   wanted.format = AUDIO_S16SYS;
@@ -22,19 +42,19 @@ SpeakerAudio::SpeakerAudio(bool muted) {
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
+  if (device_ == 0) return false;
   sample_rate_ = obtained.freq;
   wave_ = SquareWave(sample_rate_, kAmplitude);
+  silent_samples_ = 0;
   SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
-SpeakerAudio::~SpeakerAudio() {
+void SpeakerAudio::Close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  queue_.clear();
 }
 
 int64_t SpeakerAudio::SamplesIn(int64_t duration_us) const {
@@ -42,7 +62,7 @@ int64_t SpeakerAudio::SamplesIn(int64_t duration_us) const {
 }
 
 void SpeakerAudio::Play(const Tone& tone, int64_t now_us) {
-  if (device_ == 0) return;
+  if (!sound_on_ || (device_ == 0 && !Open())) return;
   SDL_LockAudioDevice(device_);
   int64_t queued_samples = 0;
   for (const Stretch& stretch : queue_) queued_samples += stretch.samples;
@@ -51,6 +71,7 @@ void SpeakerAudio::Play(const Tone& tone, int64_t now_us) {
     queue_.push_back({0, SamplesIn(tone.start_us - queued_until_us)});
   }
   queue_.push_back({tone.frequency, SamplesIn(tone.end_us - tone.start_us)});
+  silent_samples_ = 0;
   SDL_UnlockAudioDevice(device_);
 }
 
@@ -59,6 +80,18 @@ void SpeakerAudio::Silence() {
   SDL_LockAudioDevice(device_);
   queue_.clear();
   SDL_UnlockAudioDevice(device_);
+}
+
+bool SpeakerAudio::PlayedOut() const {
+  return queue_.empty() && silent_samples_ >= SamplesIn(kSilenceBeforeCloseUs);
+}
+
+void SpeakerAudio::CloseIfPlayedOut() {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  const bool played_out = PlayedOut();
+  SDL_UnlockAudioDevice(device_);
+  if (played_out) Close();
 }
 
 // Called on the device's thread with the device locked.
@@ -74,4 +107,13 @@ void SpeakerAudio::FillBuffer(void* self, uint8_t* buffer, int bytes) {
     if (next.samples == 0) audio.queue_.pop_front();
   }
   std::fill(samples.begin(), samples.end(), int16_t{0});
+
+  // The thread cannot close its own device: it asks the window's loop, once.
+  const bool was_played_out = audio.PlayedOut();
+  audio.silent_samples_ += static_cast<int64_t>(samples.size());
+  if (audio.PlayedOut() && !was_played_out) {
+    SDL_Event event{};
+    event.type = audio.played_out_event_;
+    SDL_PushEvent(&event);
+  }
 }

@@ -83,6 +83,7 @@ void WindowHost::Handle(const SDL_Event& event) {
       keys_.TextInput(event.text.text, machine_->keyboard);
       break;
     default:
+      if (event.type == audio_.played_out_event()) audio_.CloseIfPlayedOut();
       break;
   }
 }
