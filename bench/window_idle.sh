@@ -1,8 +1,10 @@
 #!/bin/bash
-# window_idle.sh [BIN_DIR]: the cutter in its window on a virtual X server, waiting in the
-# picture menu's name field. Measures the processor time it takes while idle for 10 s (goal:
-# under 3% of one core) and the time from a key press to the frame that shows it (goal: within
-# one frame at 60 Hz, 16.7 ms). Run by hand, on a release build (default: build/bin).
+# window_idle.sh [BIN_DIR]: the cutter in its window on a virtual X server with sound on (SDL's
+# dummy audio device, which wakes for every buffer as a sound card does), waiting in the picture
+# menu's name field, then in the workspace. Measures the processor time it takes while idle for
+# 10 s (goal: under 0.05% of one core) and the time from a key press to the frame that shows it
+# (goal: within one frame at 60 Hz, 16.7 ms). Run by hand, on a release build (default:
+# build/bin).
 set -u
 bin=$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)
 presses=40
@@ -30,22 +32,23 @@ export DISPLAY=":$(cat "$work/display")"
 
 "$bin/make_demo" "$work/demo" >/dev/null || exit 1
 cd "$work/demo" || exit 1
-"$bin/sprcut" --frame-log "$work/frames.log" 2>"$work/sprcut.err" &
+SDL_AUDIODRIVER=dummy "$bin/sprcut" --frame-log "$work/frames.log" 2>"$work/sprcut.err" &
 sprcut_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^sprcut$' | head -1)
 [ -n "$window" ] || { echo "no window appeared"; cat "$work/sprcut.err"; exit 1; }
 xdotool windowfocus --sync "$window"
 sleep 1
 
-# Processor time: user plus system ticks of the process, fields 14 and 15 of its stat line.
-ticks() { awk '{ print $14 + $15 }' "/proc/$sprcut_pid/stat"; }
+# Processor time in nanoseconds: the time on a processor of each thread, the first field of its
+# schedstat line (the process's clock ticks are too coarse for a share below 0.1%).
+cpu_ns() { cat /proc/"$sprcut_pid"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
 measure_idle() {
   local before after
-  before=$(ticks)
+  before=$(cpu_ns)
   sleep 10
-  after=$(ticks)
-  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v where="$1" \
-    'BEGIN { printf "%s: idle processor use over 10 s: %.2f%% of one core (%d ticks of 1/%d s)\n", where, 100 * t / hz / 10, t, hz }'
+  after=$(cpu_ns)
+  awk -v ns=$((after - before)) -v where="$1" \
+    'BEGIN { printf "%s: idle processor use over 10 s: %.3f%% of one core (%.1f ms)\n", where, 100 * ns / 1e10, ns / 1e6 }'
 }
 
 # Key to frame: Right and Left in turn, each of which changes the screen. The time before
