@@ -1,6 +1,5 @@
 #include "frontend/headless/script.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -133,10 +132,9 @@ bool ScriptReader::NextLine() {
     line = WithoutLeadingBlanks(line);
     if (line.empty() || line[0] == '#') continue;
 
-    size_t word_end = 0;
-    while (word_end < line.size() && !IsBlank(line[word_end])) ++word_end;
-    const std::string_view word = line.substr(0, word_end);
-    rest_ = line.substr(std::min(word_end + 1, line.size()));
+    rest_ = line;
+    const std::string_view word = TakeWord(rest_);
+    if (!rest_.empty()) rest_.remove_prefix(1);  // the blank after the word: `type` keeps the rest
     if (word == "type") {
       if (rest_.empty()) return Fail("type needs text");
       kind_ = Kind::kType;
