@@ -229,12 +229,7 @@ TEST(ScriptHost, BadLineMetDuringTheRunEndsItNamingTheLine) {
   run.host.Idle(std::nullopt);
   EXPECT_EQ(run.TakeAll(), (std::vector<std::pair<int, int>>{{'a', 0}, {'b', 0}}));
   testing::internal::CaptureStderr();
-  try {
-    run.host.Idle(std::nullopt);
-    FAIL();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status(), kBadScriptStatus);
-  }
+  EXPECT_EQ(EndStatus([&] { run.host.Idle(std::nullopt); }), kBadScriptStatus);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("script:2: unknown key name 'nokey'"),
             std::string::npos);
 }
