@@ -52,7 +52,11 @@ int main(int argc, char** argv) {
   }
   struct command commands[16];
   int count = 0;
-  for (int i = 2; i < argc && count < 16; ++i) {
+  for (int i = 2; i < argc; ++i) {
+    if (count == 16) {
+      fprintf(stderr, "spawn_time: at most 16 commands\n");
+      return 2;
+    }
     commands[count].argv = argv + i;
     commands[count].times_ns = calloc(runs, sizeof(long long));
     commands[count].peak_kib = 0;
