@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless/png.h"
+#include "png_reader.h"
 
 // Pictures in today's formats, written by the test itself, and the programs run on them.
 
