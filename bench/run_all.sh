@@ -145,7 +145,7 @@ row_script_memory() {
   line=3
   for keys in "10^3" "10^5" "10^6"; do
     kib=$(field "$line" 2 <"$folder/memory.txt")
-    row "peak memory, script of $keys keys" "+$((kib - empty_kib)) KiB" \
+    row "peak memory, script of $keys keys" "$(printf '%+d KiB' $((kib - empty_kib)))" \
       "empty script: $empty_kib KiB" "< +1024 KiB" "$(met "$kib - $empty_kib < 1024")"
     line=$((line + 1))
   done
