@@ -2,10 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/folder_index.h"
 #include "platform/host_path.h"
@@ -151,43 +153,66 @@ void RemoveStaleTemporaries(const std::string& folder) {
   closedir(dir);
 }
 
-// The temporary being written, which a signal that ends the program removes first. The programs
-// write one replacement at a time.
-std::array<char, PATH_MAX> guarded_temporary;
-volatile sig_atomic_t temporary_guarded = 0;
+// The temporaries being written, which a signal that would end the program removes first. The
+// list changes only while this thread blocks those signals, so that the handler never sees it
+// half-changed; the programs' other threads (the window's) block them all along.
+std::vector<std::string> guarded_temporaries;
 constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 std::array<std::optional<struct sigaction>, kEndingSignals.size()> actions_before_guard;
 
-void RemoveTemporaryAndEnd(int signal_number) {
-  if (temporary_guarded) unlink(guarded_temporary.data());
+void RemoveTemporariesAndEnd(int signal_number) {
+  for (const std::string& temporary : guarded_temporaries) unlink(temporary.c_str());
   signal(signal_number, SIG_DFL);
   raise(signal_number);  // delivered as the handler returns: the program ends as it would have
 }
+
+// Holds the ending signals back from this thread while it lives.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal_number : kEndingSignals) sigaddset(&signals, signal_number);
+    pthread_sigmask(SIG_BLOCK, &signals, &before_);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
 
 // Until ReleaseTemporary, an interrupt, termination or hang-up that would end the program
 // removes `temporary` before it does. A signal that something else handles or ignores is left
 // to it: that program goes on and finishes or abandons the write itself.
 void GuardTemporary(const std::string& temporary) {
-  if (temporary.size() >= guarded_temporary.size()) return;
-  std::memcpy(guarded_temporary.data(), temporary.c_str(), temporary.size() + 1);
-  temporary_guarded = 1;
-  struct sigaction guard {};
-  guard.sa_handler = RemoveTemporaryAndEnd;
-  sigemptyset(&guard.sa_mask);
-  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction current {};
-    if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-    if (sigaction(kEndingSignals[i], &guard, nullptr) == 0) actions_before_guard[i] = current;
+  EndingSignalsHeld held;
+  if (guarded_temporaries.empty()) {
+    struct sigaction guard {};
+    guard.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&guard.sa_mask);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+      struct sigaction current {};
+      if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+      if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+      if (sigaction(kEndingSignals[i], &guard, nullptr) == 0) actions_before_guard[i] = current;
+    }
   }
+  guarded_temporaries.push_back(temporary);
 }
 
-void ReleaseTemporary() {
+// Ends the guard of a temporary that is gone or in place; the last one gives the signals back.
+void ReleaseTemporary(const std::string& temporary) {
+  EndingSignalsHeld held;
+  // A batch releases its files last to first, so the search is short.
+  auto found = std::find(guarded_temporaries.rbegin(), guarded_temporaries.rend(), temporary);
+  if (found != guarded_temporaries.rend()) guarded_temporaries.erase(std::next(found).base());
+  if (!guarded_temporaries.empty()) return;
   for (size_t i = 0; i < kEndingSignals.size(); ++i) {
     if (actions_before_guard[i]) sigaction(kEndingSignals[i], &*actions_before_guard[i], nullptr);
     actions_before_guard[i].reset();
   }
-  temporary_guarded = 0;
 }
 
 // Makes a rename in `folder` last through a power cut: 0, or the host errno of a flush the disk
@@ -401,7 +426,7 @@ int File::CreateReplacement(std::string_view path) {
     int error = ErrorOf(errno, target);
     close(fd);
     RemoveOwnFile(temporary);
-    ReleaseTemporary();
+    ReleaseTemporary(temporary);
     return error;
   }
   fd_ = fd;
@@ -427,12 +452,12 @@ int File::Commit() {
   } else if (int renaming_errno = RenameOwnFile(temporary, target)) {
     error = ErrorOf(renaming_errno, target);
   } else {
-    ReleaseTemporary();
+    ReleaseTemporary(temporary);
     int folder_errno = SyncFolder(ParentOf(target));
     return folder_errno != 0 ? ErrorOf(folder_errno, target) : kOk;
   }
   RemoveOwnFile(temporary);
-  ReleaseTemporary();
+  ReleaseTemporary(temporary);
   return error;
 }
 
@@ -482,7 +507,7 @@ int File::Close() {
   if (!replacement_of_.empty()) {
     // An abandoned replacement leaves the target as it was.
     RemoveOwnFile(host_path);
-    ReleaseTemporary();
+    ReleaseTemporary(host_path);
     replacement_of_.clear();
   }
   return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : kOk;
@@ -493,6 +518,109 @@ bool File::SameFileAs(std::string_view path) const {
   struct stat other;
   return fd_ >= 0 && fstat(fd_, &mine) == 0 && stat(ResolvePath(path).c_str(), &other) == 0 &&
          mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+ReplacementBatch::~ReplacementBatch() {
+  Abandon(0);
+  CloseDisks();
+}
+
+int ReplacementBatch::CreateReplacement(File& file, std::string_view path) {
+  if (int error = file.CreateReplacement(path)) return error;
+  return file.replacement_of_.empty() ? kOk : KeepDisk(file);  // a device is written in place
+}
+
+// A flush of a disk reports the failed writes of the files opened before the handle it is asked
+// through: the handle kept for each disk is its first file's, taken before anything was written.
+int ReplacementBatch::KeepDisk(const File& file) {
+  struct stat st;
+  if (fstat(file.fd_, &st) != 0) return ErrorOf(errno, file.replacement_of_);
+  for (const Disk& disk : disks_) {
+    if (disk.device == st.st_dev) return kOk;
+  }
+  int fd = fcntl(file.fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return ErrorOf(errno, file.replacement_of_);
+  disks_.push_back({st.st_dev, fd, file.replacement_of_});
+  return kOk;
+}
+
+int ReplacementBatch::Add(File& file) {
+  if (file.replacement_of_.empty()) return file.Close();
+  int error = KeepDisk(file);
+  std::string target = std::exchange(file.replacement_of_, "");
+  std::string temporary = std::exchange(file.host_path_, "");
+  int closing_errno = CloseDescriptor(file.fd_);
+  if (error == kOk && closing_errno != 0) error = ErrorOf(closing_errno, target);
+  if (error != kOk) {
+    RemoveOwnFile(temporary);
+    ReleaseTemporary(temporary);
+    return error;
+  }
+  replacements_.push_back({std::move(temporary), std::move(target)});
+  return kOk;
+}
+
+int ReplacementBatch::Commit() {
+  failed_target_.clear();
+  // As for a single file: the data reach the disk before the names lead to them, and the names
+  // before the batch is done.
+  int error = FlushDisks();
+  for (size_t i = 0; error == kOk && i < replacements_.size(); ++i) {
+    if ((error = WriteRefusal(replacements_[i].target)) != kOk) {
+      failed_target_ = replacements_[i].target;
+    }
+  }
+  std::vector<std::string> folders;
+  size_t placed = 0;
+  for (; error == kOk && placed < replacements_.size(); ++placed) {
+    const Replacement& replacement = replacements_[placed];
+    if (int renaming_errno = RenameOwnFile(replacement.temporary, replacement.target)) {
+      error = ErrorOf(renaming_errno, replacement.target);
+      failed_target_ = replacement.target;
+      break;
+    }
+    std::string folder = ParentOf(replacement.target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(std::move(folder));
+    }
+  }
+  Abandon(placed);
+  for (const std::string& folder : folders) {
+    int folder_errno = SyncFolder(folder);
+    if (folder_errno != 0 && error == kOk) {
+      error = ErrorOf(folder_errno, folder);
+      failed_target_ = folder;
+    }
+  }
+  CloseDisks();
+  return error;
+}
+
+int ReplacementBatch::FlushDisks() {
+  for (const Disk& disk : disks_) {
+    if (syncfs(disk.fd) != 0) {
+      failed_target_ = disk.first_target;
+      return ErrorOf(errno, disk.first_target);
+    }
+  }
+  return kOk;
+}
+
+// Removes the files from `first` on, which are not in place, and ends the guard of every file.
+void ReplacementBatch::Abandon(size_t first) {
+  for (size_t i = first; i < replacements_.size(); ++i) {
+    RemoveOwnFile(replacements_[i].temporary);
+  }
+  for (auto replacement = replacements_.rbegin(); replacement != replacements_.rend();
+       ++replacement) {
+    ReleaseTemporary(replacement->temporary);
+  }
+  replacements_.clear();
+}
+
+void ReplacementBatch::CloseDisks() {
+  for (const Disk& disk : disks_) close(disk.fd);
+  disks_.clear();
 }
 
 }  // namespace dos

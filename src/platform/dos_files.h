@@ -1,10 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // DOS-style files on the host: letter case does not tell names apart, a file whose owner-write
 // bit is clear is read-only (for root too), and failures are DOS error numbers.
@@ -93,9 +96,53 @@ class File {
   bool is_open() const { return fd_ >= 0; }
 
  private:
+  friend class ReplacementBatch;
+
   int fd_ = -1;
   std::string replacement_of_;  // target of a file from CreateReplacement
   std::string host_path_;
+};
+
+// Replacements put in place together, for a program that writes many files in one go: one flush
+// of each disk for all of them instead of one a file, one pass of renames, and one flush of each
+// folder. Until Commit, each file is guarded as a single replacement is: an ending signal, or the
+// batch's end without Commit, removes it and leaves its target as it was.
+class ReplacementBatch {
+ public:
+  ReplacementBatch() = default;
+  ReplacementBatch(const ReplacementBatch&) = delete;
+  ReplacementBatch& operator=(const ReplacementBatch&) = delete;
+  ~ReplacementBatch();
+
+  // File::CreateReplacement, for a file that Add then hands to the batch once it is written.
+  int CreateReplacement(File& file, std::string_view path);
+  // Closes `file`, from CreateReplacement, and keeps it to be put in place by Commit; a failure
+  // removes it. A device written in place is only closed.
+  int Add(File& file);
+  // Flushes the files' data to their disks, checks that every target may still be written, puts
+  // each file in place in the order added, and flushes their folders. On a failure the files not
+  // yet in place are removed, and failed_target() is the host path the error concerns.
+  int Commit();
+  const std::string& failed_target() const { return failed_target_; }
+
+ private:
+  struct Replacement {
+    std::string temporary;
+    std::string target;
+  };
+  struct Disk {
+    dev_t device;
+    int fd;  // of the batch's first file there, opened before anything was written to the disk
+    std::string first_target;
+  };
+  int KeepDisk(const File& file);
+  int FlushDisks();
+  void Abandon(size_t first);
+  void CloseDisks();
+
+  std::vector<Replacement> replacements_;
+  std::vector<Disk> disks_;
+  std::string failed_target_;
 };
 
 }  // namespace dos

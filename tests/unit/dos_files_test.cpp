@@ -150,6 +150,50 @@ TEST_F(DosFilesTest, ReplacementTouchesTheTargetOnlyWhenCommitted) {
   EXPECT_EQ(refused.CreateReplacement(folder / "Sprite.Txt"), dos::kAccessDenied);
 }
 
+// A batch writes each file beside its target and replaces none of them until Commit; a target
+// that may no longer be written at Commit keeps every target as it was.
+TEST_F(DosFilesTest, ABatchReplacesItsTargetsTogetherOrNotAtAll) {
+  const std::vector<uint8_t> old_bytes = {1, 2};
+  const std::vector<uint8_t> data = {7, 7, 7};
+  auto write = [&](dos::ReplacementBatch& batch, const std::string& path) {
+    dos::File file;
+    size_t done = 0;
+    ASSERT_EQ(batch.CreateReplacement(file, path), dos::kOk) << path;
+    ASSERT_EQ(file.Write(data, done), dos::kOk) << path;
+    ASSERT_EQ(batch.Add(file), dos::kOk) << path;
+    EXPECT_FALSE(file.is_open()) << path;
+  };
+  WriteBytes(folder / "Old.Spr", old_bytes);
+  {
+    dos::ReplacementBatch abandoned;
+    write(abandoned, folder / "OLD.SPR");
+    write(abandoned, folder / "NEW.SPR");
+    EXPECT_EQ(ReadBytes(folder / "Old.Spr"), old_bytes);
+    EXPECT_EQ(Entries(folder.path()).size(), 3u);  // the two temporaries beside it
+  }
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"Old.Spr"});
+
+  dos::ReplacementBatch refused;
+  write(refused, folder / "NEW.SPR");
+  write(refused, folder / "OLD.SPR");
+  MakeReadOnly(folder / "Old.Spr");
+  EXPECT_EQ(refused.Commit(), dos::kAccessDenied);
+  EXPECT_EQ(refused.failed_target(), folder / "Old.Spr");
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"Old.Spr"});
+  EXPECT_EQ(ReadBytes(folder / "Old.Spr"), old_bytes);
+
+  fs::permissions(folder / "Old.Spr", fs::perms::owner_write, fs::perm_options::add);
+  fs::create_directory(folder / "sub");
+  dos::ReplacementBatch committed;
+  for (const char* name : {"old.spr", "NEW.SPR", "SUB/IN.SPR"}) write(committed, folder / name);
+  ASSERT_EQ(committed.Commit(), dos::kOk);
+  EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"NEW.SPR", "Old.Spr", "sub"}));
+  EXPECT_EQ(Entries(folder / "sub"), std::vector<std::string>{"IN.SPR"});
+  for (const char* name : {"Old.Spr", "NEW.SPR", "sub/IN.SPR"}) {
+    EXPECT_EQ(ReadBytes(folder / name), data) << name;
+  }
+}
+
 TEST_F(DosFilesTest, FullDiskGivesAShortWrite) {
   ASSERT_EQ(symlink("/dev/full", (folder / "X.PAL").c_str()), 0);
   dos::File file;
@@ -319,6 +363,51 @@ TEST_F(DosFilesTest, AnEndingSignalDuringASaveRemovesItsTemporary) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadBytes(folder / "KEEP.SPR"), std::vector<uint8_t>(std::begin(data), std::end(data)));
+}
+
+// An ending signal in the middle of a batch removes every temporary of the run, those handed to
+// the batch, the one being written and a single replacement's beside them; no target changes.
+// A committed batch gives the signals back as it found them.
+TEST_F(DosFilesTest, AnEndingSignalDuringABatchRemovesAllItsTemporaries) {
+  const std::vector<uint8_t> old_bytes = {1, 2};
+  const uint8_t data[] = {7, 7, 7};
+  WriteBytes(folder / "A.SPR", old_bytes);
+  pid_t child = fork();
+  if (child == 0) {
+    size_t done = 0;
+    {
+      dos::ReplacementBatch batch;
+      dos::File file;
+      if (batch.CreateReplacement(file, folder / "A.SPR") != dos::kOk ||
+          file.Write(old_bytes, done) != dos::kOk || batch.Add(file) != dos::kOk ||
+          batch.Commit() != dos::kOk) {
+        _exit(1);
+      }
+    }
+    struct sigaction action {};
+    sigaction(SIGTERM, nullptr, &action);
+    if (action.sa_handler != SIG_DFL) _exit(2);
+    dos::File single;
+    if (single.CreateReplacement(folder / "C.SPR") != dos::kOk) _exit(3);
+    dos::ReplacementBatch batch;
+    for (const char* name : {"A.SPR", "B.SPR"}) {
+      dos::File file;
+      if (batch.CreateReplacement(file, folder / name) != dos::kOk ||
+          file.Write(data, done) != dos::kOk || batch.Add(file) != dos::kOk) {
+        _exit(4);
+      }
+    }
+    dos::File being_written;
+    if (batch.CreateReplacement(being_written, folder / "D.SPR") != dos::kOk) _exit(5);
+    raise(SIGTERM);
+    _exit(6);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"A.SPR"});
+  EXPECT_EQ(ReadBytes(folder / "A.SPR"), old_bytes);
 }
 
 // A temporary whose process is gone is a killed run's, and the next save into its folder
