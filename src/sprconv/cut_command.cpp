@@ -144,23 +144,24 @@ void RunCut(const CutArguments& arguments) {
       arguments.list.empty() ? GridCuts(arguments, picture) : ListedCuts(arguments);
   CheckCuts(cuts, arguments);
 
+  OutputFiles files;
   std::vector<SheetEntry> sheet_entries;
   for (const Cut& cut : cuts) {
     const std::vector<uint8_t> pixels = CropPixels(picture.pixels, Vga::kWidth, 1, cut.rect);
-    WriteOutputFile(cut.sprite_path,
-                    SpriteFileTextOfPixels(cut.rect.width, cut.rect.height, pixels));
+    files.Write(cut.sprite_path, SpriteFileTextOfPixels(cut.rect.width, cut.rect.height, pixels));
     if (arguments.png) {
-      WriteOutputFile(WithExtension(cut.sprite_path, "PNG"),
-                      IndexedPngBytes(cut.rect.width, cut.rect.height, pixels, picture.palette));
+      files.Write(WithExtension(cut.sprite_path, "PNG"),
+                  IndexedPngBytes(cut.rect.width, cut.rect.height, pixels, picture.palette));
     }
     if (!arguments.sheet.empty())
       sheet_entries.push_back({cut.label, cut.rect.width, cut.rect.height, pixels});
   }
   if (!arguments.sheet.empty()) {
     const Sheet sheet = ContactSheet(sheet_entries, picture.palette);
-    WriteOutputFile(arguments.sheet,
-                    IndexedPngBytes(sheet.width, sheet.height, sheet.pixels, picture.palette));
+    files.Write(arguments.sheet,
+                IndexedPngBytes(sheet.width, sheet.height, sheet.pixels, picture.palette));
   }
+  files.Commit();
   std::printf("%zu cuts: %s to %s\n", cuts.size(), cuts.front().sprite_path.c_str(),
               cuts.back().sprite_path.c_str());
 }

@@ -23,6 +23,20 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(dos::ResolvePath(path), error);
 }
 
+[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+  throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
+}
+
+void WriteAll(dos::File& file, const std::string& path, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  if (int error = file.Write(bytes, done)) ThrowWriteError(path, error);
+  if (done < bytes.size()) throw UserError(path + ": cannot write it (the disk is full)");
+}
+
+std::span<const uint8_t> BytesOf(const std::string& text) {
+  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
 }  // namespace
 
 std::string DosErrorText(int error) {
@@ -79,19 +93,26 @@ void CheckOutputName(const std::string& path, bool force) {
 
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
-  if (int error = file.CreateReplacement(path)) {
-    throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
-  }
-  size_t done = 0;
-  if (int error = file.Write(bytes, done)) {
-    throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
-  }
-  if (done < bytes.size()) throw UserError(path + ": cannot write it (the disk is full)");
-  if (int error = file.Commit()) {
-    throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
-  }
+  if (int error = file.CreateReplacement(path)) ThrowWriteError(path, error);
+  WriteAll(file, path, bytes);
+  if (int error = file.Commit()) ThrowWriteError(path, error);
 }
 
 void WriteOutputFile(const std::string& path, const std::string& text) {
-  WriteOutputFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  WriteOutputFile(path, BytesOf(text));
+}
+
+void OutputFiles::Write(const std::string& path, std::span<const uint8_t> bytes) {
+  dos::File file;
+  if (int error = batch_.CreateReplacement(file, path)) ThrowWriteError(path, error);
+  WriteAll(file, path, bytes);
+  if (int error = batch_.Add(file)) ThrowWriteError(path, error);
+}
+
+void OutputFiles::Write(const std::string& path, const std::string& text) {
+  Write(path, BytesOf(text));
+}
+
+void OutputFiles::Commit() {
+  if (int error = batch_.Commit()) ThrowWriteError(batch_.failed_target(), error);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
+
 // Files as the installation's programs see them: through the DOS file layer, so names find files
 // whatever their letter case and a name DOS refuses is refused here too.
 
@@ -20,6 +22,19 @@ void CheckOutputName(const std::string& path, bool force);
 // leaves a half-written file. Throws UserError naming the file.
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes);
 void WriteOutputFile(const std::string& path, const std::string& text);
+
+// Output files written as WriteOutputFile does but put in place together by Commit, so that a
+// run writing many files flushes the disk once for all of them. Dropped without Commit, it
+// replaces none. Throws UserError naming the file.
+class OutputFiles {
+ public:
+  void Write(const std::string& path, std::span<const uint8_t> bytes);
+  void Write(const std::string& path, const std::string& text);
+  void Commit();
+
+ private:
+  dos::ReplacementBatch batch_;
+};
 
 // The text of a DOS error number, for messages.
 std::string DosErrorText(int error);

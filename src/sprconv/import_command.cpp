@@ -14,9 +14,11 @@ void RunImport(const ImportArguments& arguments) {
   for (const std::string& output : outputs) CheckOutputName(output, arguments.force);
 
   const ScreenPicture picture = LoadScreen(arguments.source);
-  WriteOutputFile(outputs[0], PaletteFileBytes(picture.palette));
-  WriteOutputFile(outputs[1], ScreenImageBytes(picture));
-  if (arguments.sci) WriteOutputFile(outputs[2], SciPictureBytes(picture));
+  OutputFiles files;
+  files.Write(outputs[0], PaletteFileBytes(picture.palette));
+  files.Write(outputs[1], ScreenImageBytes(picture));
+  if (arguments.sci) files.Write(outputs[2], SciPictureBytes(picture));
+  files.Commit();
   if (HasContentBelowFrame(picture)) {
     Note(outputs[1] +
          ": the picture goes on below row 142, under the cutter's panel, where its "
