@@ -1,31 +1,20 @@
 #include "sprconv/colour_reduction.h"
 
-#include <dlfcn.h>
 #include <libimagequant.h>
 
 #include <limits>
 #include <memory>
 #include <stdexcept>
 
+// The reduction shares its work between threads through the OpenMP runtime linked in with it.
+// For the 64000 pixels of a screen, starting and spinning a thread for each core costs several
+// times the work itself, so it runs on one.
+extern "C" void omp_set_num_threads(int count);
+
 namespace {
 
 // The colour table keeps 6 of a component's 8 bits.
 constexpr int kDroppedBits = 2;
-
-// The reduction shares its work between threads through the OpenMP runtime it brings. For the
-// 64000 pixels of a screen, starting and spinning a thread for each core costs several times the
-// work itself, so it runs on one. The runtime comes with the library and is asked for by name,
-// so that the build needs no OpenMP of its own.
-void UseOneThread() {
-  static const bool done = [] {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) {
-      set(1);
-    }
-    return true;
-  }();
-  (void)done;
-}
 
 struct AttrDestroy {
   void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
@@ -40,7 +29,7 @@ struct ResultDestroy {
 }  // namespace
 
 ReducedImage ReduceColours(const RgbaImage& image, int colours, bool dither) {
-  UseOneThread();
+  omp_set_num_threads(1);
   std::unique_ptr<liq_attr, AttrDestroy> attr(liq_attr_create());
   if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
       liq_set_min_posterization(attr.get(), kDroppedBits) != LIQ_OK) {

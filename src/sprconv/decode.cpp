@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "sprconv/messages.h"
 
@@ -127,7 +129,34 @@ RgbaImage RgbaFrom(SDL_Surface& surface, const std::string& name) {
   return image;
 }
 
+// libpng's reason for the failure of the PNG being read, which the loader itself replaces with
+// one that says nothing.
+std::string png_failure;
+
+// Called by libpng for a file it cannot read; returns to the loader as libpng's own handler
+// would, without printing.
+void KeepPngFailure(png_structp png, png_const_charp message) {
+  png_failure = message;
+  png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
 }  // namespace
+
+// The build points the picture library's calls to these two (cmake/link_picture_decoder.cmake):
+// libpng's reader is made with handlers that keep its messages for ours, and the library's
+// textures, which need SDL's renderer, are never made.
+extern "C" png_structp DecoderCreatePngReader(png_const_charp version, png_voidp, png_error_ptr,
+                                              png_error_ptr) {
+  return png_create_read_struct_2(version, nullptr, KeepPngFailure, IgnorePngWarning, nullptr,
+                                  nullptr, nullptr);
+}
+
+extern "C" SDL_Texture* DecoderHasNoRenderer(SDL_Renderer*, SDL_Surface*) {
+  SDL_SetError("sprconv makes no textures");
+  return nullptr;
+}
 
 DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& name) {
   CapAllocations();
@@ -135,6 +164,7 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (source == nullptr) throw UserError(name + ": cannot read it (" + SDL_GetError() + ")");
   SDL_ClearError();
+  png_failure.clear();
   Surface surface(Load(source, name));
   SDL_RWclose(source);
   if (allocation_refused ||
@@ -144,7 +174,7 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
   }
   if (!surface) {
     // Some loaders fail without a reason: a GIF without a frame, for one.
-    const std::string reason = SDL_GetError();
+    const std::string reason = png_failure.empty() ? SDL_GetError() : png_failure;
     throw UserError(name + ": not a picture sprconv can read (" +
                     (reason.empty() ? "it holds no picture" : reason) + ")");
   }

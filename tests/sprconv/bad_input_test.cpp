@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fixtures.h"
@@ -55,7 +56,7 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
     const char* problem;
   };
   const std::vector<Case> cases = {
-      {"crc.png", bad_crc, "not a picture"},
+      {"crc.png", bad_crc, "not a picture sprconv can read (IDAT: incorrect data check)"},
       {"huge.png", ClaimingPng(100000, 100000), "larger than"},
       {"big.png", ClaimingPng(20000, 20000), "larger than"},
       {"short.pcx", truncated_pcx, "not a picture"},
@@ -72,7 +73,9 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
       if (std::string(command) == "cut") arguments = {"cut", name, "--grid", "8x8", "--out", "OUT"};
       const Outcome run = Sprconv(arguments, folder.path());
       EXPECT_EQ(run.status, 1) << command << " " << name;
-      EXPECT_NE(run.err.find("sprconv: " + name + ": "), std::string::npos) << run.err;
+      // One line, sprconv's own: no library prints its own beside it.
+      EXPECT_EQ(run.err.rfind("sprconv: " + name + ": ", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
       EXPECT_NE(run.err.find(problem), std::string::npos) << run.err;
     }
   };
