@@ -29,12 +29,22 @@ best_us() {
   echo "$best"
 }
 
+# The smaller of two times, the first when the second is not yet measured.
+least() { if [ "$2" -eq 0 ] || [ "$1" -lt "$2" ]; then echo "$1"; else echo "$2"; fi; }
+
 true_colour_us=$(best_us 20 "$bin/sprconv" import "$real/frozenbubble_back_start.png" BUBBLE --force)
 echo "import true colour: $true_colour_us"
 
+# Each pair of programs compared is timed in turns, so that a change in the load of the
+# machine falls on both.
 head -c 64778 /dev/urandom >PIC.SCI
-pixra_us=$(best_us 50 "$bin/pixra" PIC.SCI)
-pcx_us=$(best_us 50 "$bin/sprconv" import "$real/heroes_olympus.pcx" HEROES --force)
+pixra_us=0
+pcx_us=0
+for _ in 1 2 3 4 5; do
+  pixra_us=$(least "$(best_us 10 "$bin/pixra" PIC.SCI)" "$pixra_us")
+  pcx_us=$(least "$(best_us 10 "$bin/sprconv" import "$real/heroes_olympus.pcx" HEROES --force)" \
+    "$pcx_us")
+done
 echo "pixra: $pixra_us"
 echo "import pcx: $pcx_us"
 
@@ -42,8 +52,14 @@ echo "import pcx: $pcx_us"
 "$bin/sprconv" import "$real/tecnoballz_all_sprites.png" SHEET 2>/dev/null
 "$bin/sprconv" picture SHEET.DAT sheet.png
 mkdir ours theirs
-cut_us=$(best_us 5 sh -c "rm -f ours/*; '$bin/sprconv' cut sheet.png --grid 16x16 --png --out ours/C")
-convert_us=$(best_us 5 sh -c "rm -f theirs/*; convert sheet.png -crop 16x16 +repage theirs/cut_%03d.png")
+cut_us=0
+convert_us=0
+for _ in 1 2 3 4 5; do
+  cut_us=$(least "$(best_us 1 sh -c "rm -f ours/*; '$bin/sprconv' cut sheet.png --grid 16x16 --png \
+    --out ours/C")" "$cut_us")
+  convert_us=$(least "$(best_us 1 sh -c "rm -f theirs/*; convert sheet.png -crop 16x16 +repage \
+    theirs/cut_%03d.png")" "$convert_us")
+done
 echo "cut files: $(ls ours | wc -l) and $(ls theirs | wc -l)"
 echo "cut: $cut_us"
 echo "convert crop: $convert_us"
