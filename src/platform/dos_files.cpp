@@ -316,12 +316,9 @@ bool IsValidName(std::string_view path) {
 }
 
 std::string ResolvePath(std::string_view path) {
-  std::string resolved;
-  size_t start = 0;
-  if (!path.empty() && IsSeparator(path[0])) {
-    resolved = "/";
-    start = 1;
-  }
+  const bool from_root = !path.empty() && IsSeparator(path[0]);
+  std::string resolved(from_root ? 1 : 0, '/');
+  size_t start = from_root ? 1 : 0;
   bool folder_exists = true;
   while (start <= path.size()) {
     size_t end = start;

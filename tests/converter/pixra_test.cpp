@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -40,7 +41,8 @@ std::vector<uint8_t> PaletteOf(const std::vector<uint8_t>& picture) {
 
 std::vector<uint8_t> ScreenImageOf(const std::vector<uint8_t>& picture) {
   std::vector<uint8_t> bytes = {0xFD, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFA};
-  bytes.insert(bytes.end(), picture.begin() + 778, picture.begin() + 64778);
+  bytes.resize(7 + 64000);
+  std::copy(picture.begin() + 778, picture.begin() + 64778, bytes.begin() + 7);
   return bytes;
 }
 
