@@ -9,16 +9,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# What the programs and their tests build with; what the tests run; what the page is built with.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libsdl2-dev libsdl2-image-dev libimagequant-dev libcli11-dev clang clang-format
-          clang-tidy libclang-rt-14-dev xvfb xauth xdotool imagemagick strace jq emscripten
-          node-acorn chromium)
+          libpng-dev libsdl2-dev libsdl2-image-dev libimagequant-dev libcli11-dev)
+test_packages=(clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth xdotool imagemagick
+               strace jq chromium)
+web_packages=(emscripten node-acorn)
 # The page's test drives chromium through puppeteer-core, from npm.
-command -v npm >/dev/null || packages+=(npm)
+command -v npm >/dev/null || test_packages+=(npm)
 
 install_packages() {
   local missing=()
-  for package in "${packages[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
@@ -44,12 +46,12 @@ install_npm_packages() {
 
 case "${1:-}" in
   demo)
-    install_packages
+    install_packages "${packages[@]}"
     build release
     cd build/demo && exec ../bin/sprcut "${@:2}"
     ;;
   test)
-    install_packages
+    install_packages "${packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
     install_npm_packages
     build release
     build web
@@ -58,7 +60,7 @@ case "${1:-}" in
     ctest --preset debug-asan
     ;;
   web)
-    install_packages
+    install_packages "${packages[@]}" "${web_packages[@]}"
     build web
     exec node tools/serve_site.mjs build-web/site 8000
     ;;
