@@ -126,10 +126,7 @@ void WriteLines(std::FILE* out, std::string_view text) {
   }
 }
 
-void Convert(std::string_view parameter) {
-  std::string source = SystemName(parameter);
-  std::string palette_name = SystemName(DerivedName(parameter, "PAL"));
-  std::string screen_name = SystemName(DerivedName(parameter, "DAT"));
+void Convert(const ConverterFiles& files) {
   std::vector<uint8_t> buffer(kBufferBytes);
   std::span<uint8_t> transfer(buffer);
 
@@ -137,12 +134,12 @@ void Convert(std::string_view parameter) {
   dos::File palette_file;
   dos::File screen_file;
   // The source is never written, but one that may not be written is refused.
-  Check(source_file.Open(source, dos::Access::kReadWrite), Step::kOpenSource);
+  Check(source_file.Open(files.source, dos::Access::kReadWrite), Step::kOpenSource);
   // Both outputs are checked before either is created.
-  RefuseSource(source_file, palette_name, Step::kCreatePalette);
-  RefuseSource(source_file, screen_name, Step::kCreateScreenImage);
-  Check(palette_file.Create(palette_name), Step::kCreatePalette);
-  Check(screen_file.Create(screen_name), Step::kCreateScreenImage);
+  RefuseSource(source_file, files.palette, Step::kCreatePalette);
+  RefuseSource(source_file, files.screen_image, Step::kCreateScreenImage);
+  Check(palette_file.Create(files.palette), Step::kCreatePalette);
+  Check(screen_file.Create(files.screen_image), Step::kCreateScreenImage);
   Check(source_file.Seek(kSciPaletteOffset), Step::kSeekSource);
   ReadFull(source_file, transfer.first(kPaletteBytes), Step::kReadPalette);
   WriteFull(palette_file, transfer.first(kPaletteBytes), Step::kWritePalette);
@@ -157,17 +154,23 @@ void Convert(std::string_view parameter) {
 
 }  // namespace
 
-int RunConverter(std::string_view command_line, std::FILE* out) {
+std::optional<ConverterFiles> ConverterFileNames(std::string_view command_line) {
   std::string_view parameter = FirstParameter(command_line);
+  if (parameter.size() < 3) return std::nullopt;
+  return ConverterFiles{SystemName(parameter), SystemName(DerivedName(parameter, "PAL")),
+                        SystemName(DerivedName(parameter, "DAT"))};
+}
+
+int RunConverter(std::string_view command_line, std::FILE* out) {
+  std::optional<ConverterFiles> files = ConverterFileNames(command_line);
   try {
     if (AsksForHelp(command_line)) {
       WriteLines(out, kUsage);
       WriteLines(out, kHelp);
-    } else if (parameter.size() < 3) {
-      // The names are made by overwriting three characters, so a shorter parameter is no name.
-      WriteLines(out, kUsage);
+    } else if (files) {
+      Convert(*files);
     } else {
-      Convert(parameter);
+      WriteLines(out, kUsage);
     }
   } catch (const Stop& stop) {
     std::fprintf(out, "Runtime error %03d at 0000:%04X.\r\n", stop.number,
