@@ -1,41 +1,37 @@
-// Runs the converter on an arbitrary source file: a full picture gives the two exact outputs,
-// a short one fails with 100 and leaves them as far as the source reached.
+// Runs the converter on arbitrary bytes as its source: a picture of 64778 bytes or more gives the
+// palette and the header and pixels of the screen image, byte for byte from their places in the
+// source, and prints nothing; a shorter one fails with 100 and a failure line, leaving the
+// outputs as far as the source reached.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "converter/converter.h"
 #include "formats/picture_layouts.h"
-#include "fuzz_input_file.h"
-
-namespace {
-
-std::vector<uint8_t> Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) std::abort();
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string source = WriteInput("PIC.SCI", data, size);
-  static std::FILE* out = std::fopen("/dev/null", "w");
-  int code = RunConverter(source, out);
+  WriteInput("PIC.SCI", {data, size});
+  char message[128] = {};
+  std::FILE* out = fmemopen(message, sizeof message - 1, "w");
+  const int code = RunConverter("PIC.SCI", out);
+  std::fclose(out);
 
-  std::vector<uint8_t> palette = Contents(FuzzFolder() + "/PIC.PAL");
-  std::vector<uint8_t> screen = Contents(FuzzFolder() + "/PIC.DAT");
-  bool palette_read = size >= kSciPixelsOffset;
-  bool complete = size >= kSciPictureBytes;
+  const bool palette_read = size >= kSciPixelsOffset;
+  const bool complete = size >= kSciPictureBytes;
   if (code != (complete ? 0 : 100)) std::abort();
-  std::vector<uint8_t> expected_palette;
-  if (palette_read) expected_palette.assign(data + kSciPaletteOffset, data + kSciPixelsOffset);
-  std::vector<uint8_t> expected_screen;
-  if (palette_read) expected_screen.assign(kScreenImageHeader.begin(), kScreenImageHeader.end());
-  if (complete)
-    expected_screen.insert(expected_screen.end(), data + kSciPixelsOffset, data + kSciPictureBytes);
-  if (palette != expected_palette || screen != expected_screen) std::abort();
+  if (std::string_view(message).starts_with("Runtime error 100 at ") == complete) std::abort();
+  if (complete && message[0] != '\0') std::abort();
+
+  std::vector<uint8_t> palette;
+  std::vector<uint8_t> screen;
+  if (palette_read) {
+    palette.assign(data + kSciPaletteOffset, data + kSciPixelsOffset);
+    screen.assign(kScreenImageHeader.begin(), kScreenImageHeader.end());
+  }
+  if (complete) screen.insert(screen.end(), data + kSciPixelsOffset, data + kSciPictureBytes);
+  if (ReadOutput("PIC.PAL") != palette || ReadOutput("PIC.DAT") != screen) std::abort();
   return 0;
 }

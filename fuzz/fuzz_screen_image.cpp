@@ -4,30 +4,39 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "formats/picture_files.h"
-#include "fuzz_input_file.h"
 #include "platform/error.h"
+#include "platform/still_host.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = WriteInput("PIC.DAT", data, size);
-  StillHost host;
-  Machine m(host);
-  m.vga.memory.fill(0xEE);
-  bool has_header = size >= kScreenImageHeaderBytes && data[0] == kScreenImageFlag;
-  size_t length = has_header ? data[5] | (data[6] << 8) : 0;
-  size_t arrived = has_header ? std::min(length, size - kScreenImageHeaderBytes) : 0;
+  WriteInput("PIC.DAT", {data, size});
+  static StillHost host;
+  static Machine m(host);
+  static const auto untouched = [] {
+    decltype(m.vga.memory) memory;
+    memory.fill(0xEE);
+    return memory;
+  }();
+  m.vga.memory = untouched;
+  const bool has_header = size >= kScreenImageHeaderBytes && data[0] == kScreenImageFlag;
+  const size_t length = has_header ? data[5] | (data[6] << 8) : 0;
+  const size_t arrived = has_header ? std::min(length, size - kScreenImageHeaderBytes) : 0;
   bool loaded = true;
   try {
-    LoadScreenImage(m, path);
+    LoadScreenImage(m, "PIC.DAT");
   } catch (const Failure& failure) {
     if (failure.code() != kBadFileMode) std::abort();
     loaded = false;
   }
   if (loaded != (has_header && arrived == length)) std::abort();
-  for (size_t i = 0; i < m.vga.memory.size(); ++i) {
-    uint8_t expected = i < arrived ? data[kScreenImageHeaderBytes + i] : 0xEE;
-    if (m.vga.memory[i] != expected) std::abort();
+  const uint8_t* pixels = has_header ? data + kScreenImageHeaderBytes : data;
+  if (std::memcmp(m.vga.memory.data(), pixels, arrived) != 0 ||
+      std::memcmp(m.vga.memory.data() + arrived, untouched.data() + arrived,
+                  untouched.size() - arrived) != 0) {
+    std::abort();
   }
   return 0;
 }

@@ -1,5 +1,7 @@
-// Reads arbitrary bytes as a sprite file: the reading ends in a block or in a Failure with 6 or
-// 62, and a block that was read comes back unchanged from the text the writer makes of it.
+// Reads arbitrary bytes as a sprite file, as many elements as its first value asks for: the
+// reading ends in a block or in a Failure with 6 or 62 (the first value's own failure when that
+// one is bad). A block that was read is written back as one blank or minus sign, the digits and
+// a blank per value, and that text reads back as the same values.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -7,23 +9,52 @@
 #include <vector>
 
 #include "formats/sprite_file.h"
+#include "formats/value_reader.h"
 #include "platform/error.h"
 
+namespace {
+
+std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+std::string ValueText(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+bool IsReadingFailure(int16_t code) { return code == kOverflow || code == kInputPastEndOfFile; }
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  // The first byte picks the block's size, so that short and long reads are both reached.
-  std::vector<int16_t> block(1 + data[0]);
-  std::span<const uint8_t> text(data + 1, size - 1);
+  const std::span<const uint8_t> text(data, size);
+  int16_t last_index = 0;
+  try {
+    last_index = ValueReader(ByteFeed(text)).ReadNumber();
+  } catch (const Failure& failure) {
+    if (!IsReadingFailure(failure.code())) std::abort();
+    try {
+      ParseSpriteText(text, {});
+    } catch (const Failure& again) {
+      if (again.code() == failure.code()) return 0;
+    }
+    std::abort();
+  }
+  if (last_index < 0) return 0;
+
+  std::vector<int16_t> block(static_cast<size_t>(last_index) + 1);
   try {
     ParseSpriteText(text, block);
   } catch (const Failure& failure) {
-    if (failure.code() != kOverflow && failure.code() != kInputPastEndOfFile) std::abort();
+    if (!IsReadingFailure(failure.code())) std::abort();
     return 0;
   }
-  std::string written = SpriteFileText(static_cast<int16_t>(block.size() - 1), block);
+  std::string expected = ValueText(last_index) + "\r\n";
+  for (int16_t element : block) expected += ValueText(element);
+  const std::string written = SpriteFileText(last_index, block);
+  if (written != expected) std::abort();
   std::vector<int16_t> again(block.size());
-  ParseSpriteText(std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size()),
-                  again);
+  ParseSpriteText(Bytes(written), again);
   if (again != block) std::abort();
   return 0;
 }

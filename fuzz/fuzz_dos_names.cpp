@@ -1,0 +1,223 @@
+// Gives arbitrary bytes as a DOS-style path to the file layer in a scratch folder of known files
+// and folders whose names differ from the paths' in letter case:
+// - a name is refused with 64 exactly when it holds a control character, a quotation mark or one
+//   of + , : ; < = > [ ] |, by every kind of open, and nothing is created for it;
+// - any other path opens what a walk over the known tree, letters compared without case, finds
+//   (the file of that exact name where two differ only in case), or fails with the DOS error
+//   that the walk predicts: 2 for a missing file, 3 for a missing folder, 5 for a folder.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/picture_files.h"
+#include "platform/dos_files.h"
+#include "platform/error.h"
+#include "platform/file_channels.h"
+#include "platform/still_host.h"
+#include "scratch_folder.h"
+
+namespace {
+
+// The scratch tree; a name ending in '/' is a folder. Each file holds its own name.
+constexpr std::string_view kTree[] = {"ruta.inf",        "DATA/",         "DATA/ICONO.DAT",
+                                      "DATA/Princi.pal", "Sprites/",      "Sprites/A.SPR",
+                                      "PICS/",           "PICS/nave.sci", "PICS/NAVE.SCI",
+                                      "PICS/PIXRA",      "PICS/Sub/",     "PICS/Sub/x.dat"};
+
+bool IsFolder(std::string_view entry) { return entry.ends_with('/'); }
+
+std::string_view WithoutSlash(std::string_view entry) {
+  return IsFolder(entry) ? entry.substr(0, entry.size() - 1) : entry;
+}
+
+void LayOutTree() {
+  EnterScratchFolder();
+  for (std::string_view entry : kTree) {
+    const std::string name(WithoutSlash(entry));
+    if (IsFolder(entry)) {
+      std::filesystem::create_directory(name);
+    } else {
+      std::ofstream(name, std::ios::binary) << name;
+    }
+  }
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsBadName(std::string_view path) {
+  for (unsigned char c : path) {
+    if (c < 32 || std::strchr("\"+,:;<=>[]|", c) != nullptr) return true;
+  }
+  return false;
+}
+
+// What opening a path for reading gives, by a walk over the tree.
+struct Prediction {
+  int error = dos::kOk;
+  std::vector<std::string> files;  // the files it may open: one, or twins without an exact match
+};
+
+// The entries of the folder `folder` ("" for the top) named `part` in any case; the exact one
+// alone when there is one.
+std::vector<std::string> Entries(const std::string& folder, std::string_view part) {
+  std::vector<std::string> found;
+  for (std::string_view entry : kTree) {
+    const std::string_view name = WithoutSlash(entry);
+    const size_t slash = name.find_last_of('/');
+    const std::string_view parent = slash == std::string_view::npos ? "" : name.substr(0, slash);
+    const std::string_view last = name.substr(slash + 1);
+    if (parent != folder || !SameLetters(last, part)) continue;
+    if (last == part) return {std::string(entry)};
+    found.emplace_back(entry);
+  }
+  return found;
+}
+
+// None where the path leaves the tree (from the root, or above the top with "..") or holds a part
+// longer than a host name may be.
+std::optional<Prediction> Predict(std::string_view path) {
+  if (path.empty()) return Prediction{dos::kFileNotFound, {}};
+  if (path[0] == '/' || path[0] == '\\') return std::nullopt;
+  std::vector<std::string_view> parts;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  const bool folder_asked = parts.back().empty();  // a trailing separator
+  std::vector<std::string> current = {""};         // a folder with '/', or a file
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    const bool last = i + 1 == parts.size() || (i + 2 == parts.size() && folder_asked);
+    if (part.size() > 255) return std::nullopt;
+    if (part.empty() && i + 1 < parts.size()) continue;  // a doubled separator
+    if (part.empty()) break;
+    const std::string& at = current.front();
+    if (!at.empty() && !IsFolder(at)) return Prediction{dos::kPathNotFound, {}};
+    const std::string folder(WithoutSlash(at));
+    if (part == ".") continue;
+    if (part == "..") {
+      if (folder.empty()) return std::nullopt;
+      const size_t slash = folder.find_last_of('/');
+      current = {slash == std::string::npos ? "" : folder.substr(0, slash + 1)};
+      continue;
+    }
+    current = Entries(folder, part);
+    if (current.empty()) {
+      return Prediction{last && !folder_asked ? dos::kFileNotFound : dos::kPathNotFound, {}};
+    }
+  }
+  const std::string& at = current.front();
+  if (at.empty() || IsFolder(at)) return Prediction{dos::kAccessDenied, {}};
+  if (folder_asked) return Prediction{dos::kPathNotFound, {}};
+  return Prediction{dos::kOk, current};
+}
+
+int16_t ChannelCode(int dos_error) {
+  switch (dos_error) {
+    case dos::kOk:
+      return 0;
+    case dos::kAccessDenied:
+      return kPathFileAccessError;
+    case dos::kPathNotFound:
+      return kPathNotFound;
+    default:
+      return kFileNotFound;
+  }
+}
+
+template <typename Open>
+int16_t CodeOf(Open open) {
+  try {
+    open();
+  } catch (const Failure& failure) {
+    return failure.code();
+  }
+  return 0;
+}
+
+size_t EntryCount(const char* folder) {
+  DIR* dir = opendir(folder);
+  if (dir == nullptr) std::abort();
+  size_t count = 0;
+  while (readdir(dir) != nullptr) ++count;
+  closedir(dir);
+  return count;
+}
+
+// Whether every folder of the tree holds just its own entries.
+bool TreeUnchanged() {
+  for (std::string_view entry : {"", "DATA/", "Sprites/", "PICS/", "PICS/Sub/"}) {
+    size_t expected = 2;  // "." and ".."
+    for (std::string_view other : kTree) {
+      const std::string_view name = WithoutSlash(other);
+      const size_t slash = name.find_last_of('/');
+      const std::string_view parent =
+          slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
+      if (parent == entry) ++expected;
+    }
+    if (EntryCount(entry.empty() ? "." : std::string(entry).c_str()) != expected) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool laid_out = (LayOutTree(), true);
+  (void)laid_out;
+  const std::string path(reinterpret_cast<const char*>(data), size);
+  const bool bad = IsBadName(path);
+  if (dos::IsValidName(path) == bad) std::abort();
+  const std::optional<Prediction> prediction = Predict(path);
+  FileChannels channels;
+
+  if (bad) {
+    // Only names that stay in the tree are given to the opens that create.
+    if (!prediction) return 0;
+    static StillHost host;
+    static Machine m(host);
+    if (CodeOf([&] { channels.OpenForInput(1, path); }) != kBadFileName ||
+        CodeOf([&] { channels.OpenRecord(2, path); }) != kBadFileName ||
+        CodeOf([&] { channels.OpenForOutput(3, path); }) != kBadFileName ||
+        CodeOf([&] { LoadScreenImage(m, path); }) != kBadFileName || !TreeUnchanged()) {
+      std::abort();
+    }
+    return 0;
+  }
+  if (!prediction) return 0;
+
+  dos::File file;
+  if (file.Open(path, dos::Access::kRead) != prediction->error) std::abort();
+  if (prediction->error == dos::kOk) {
+    uint8_t contents[64] = {};
+    size_t done = 0;
+    if (file.Read(contents, done) != dos::kOk) std::abort();
+    const std::string name(reinterpret_cast<const char*>(contents), done);
+    if (std::find(prediction->files.begin(), prediction->files.end(), name) ==
+        prediction->files.end()) {
+      std::abort();
+    }
+  }
+  if (CodeOf([&] { channels.OpenForInput(1, path); }) != ChannelCode(prediction->error)) {
+    std::abort();
+  }
+  return 0;
+}
