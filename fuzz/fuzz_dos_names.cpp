@@ -180,9 +180,12 @@ bool TreeUnchanged() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  LayOutTree();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool laid_out = (LayOutTree(), true);
-  (void)laid_out;
   const std::string path(reinterpret_cast<const char*>(data), size);
   const bool bad = IsBadName(path);
   if (dos::IsValidName(path) == bad) std::abort();

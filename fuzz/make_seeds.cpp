@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -61,8 +62,8 @@ class Seeds {
     }
   }
 
-  // A name of the installation as the programs are given it: as written, in the other case and
-  // with DOS separators; a picture's name is also a converter command line.
+  // A name of the installation as the programs are given it: as written, and in lower case with
+  // DOS separators; a picture's name is also a converter command line.
   void AddName(const std::string& name) {
     std::string dos_form = name;
     for (char& c : dos_form) {

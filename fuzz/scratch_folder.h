@@ -12,7 +12,8 @@
 #include <vector>
 
 // A folder of this process under the temporary folder, made the current folder on first use so
-// that the files of an input are named without a folder; removed with its files at the end.
+// that the files of an input are named without a folder (the fuzzer's own folders must then be
+// given as absolute paths); removed with its files at the end.
 inline void EnterScratchFolder() {
   struct Folder {
     Folder() {
