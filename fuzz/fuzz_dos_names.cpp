@@ -74,16 +74,19 @@ struct Prediction {
   std::vector<std::string> files;  // the files it may open: one, or twins without an exact match
 };
 
-// The entries of the folder `folder` ("" for the top) named `part` in any case; the exact one
-// alone when there is one.
-std::vector<std::string> Entries(const std::string& folder, std::string_view part) {
+// The folder that holds an entry, as its own entry ("DATA/"), or "" for the top.
+std::string_view ParentOf(std::string_view entry) {
+  const std::string_view name = WithoutSlash(entry);
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
+}
+
+// The entries of `folder` named `part` in any case; the exact one alone when there is one.
+std::vector<std::string> Entries(std::string_view folder, std::string_view part) {
   std::vector<std::string> found;
   for (std::string_view entry : kTree) {
-    const std::string_view name = WithoutSlash(entry);
-    const size_t slash = name.find_last_of('/');
-    const std::string_view parent = slash == std::string_view::npos ? "" : name.substr(0, slash);
-    const std::string_view last = name.substr(slash + 1);
-    if (parent != folder || !SameLetters(last, part)) continue;
+    const std::string_view last = WithoutSlash(entry).substr(ParentOf(entry).size());
+    if (ParentOf(entry) != folder || !SameLetters(last, part)) continue;
     if (last == part) return {std::string(entry)};
     found.emplace_back(entry);
   }
@@ -109,17 +112,15 @@ std::optional<Prediction> Predict(std::string_view path) {
     if (part.size() > 255) return std::nullopt;
     if (part.empty() && i + 1 < parts.size()) continue;  // a doubled separator
     if (part.empty()) break;
-    const std::string& at = current.front();
+    const std::string at = current.front();
     if (!at.empty() && !IsFolder(at)) return Prediction{dos::kPathNotFound, {}};
-    const std::string folder(WithoutSlash(at));
     if (part == ".") continue;
     if (part == "..") {
-      if (folder.empty()) return std::nullopt;
-      const size_t slash = folder.find_last_of('/');
-      current = {slash == std::string::npos ? "" : folder.substr(0, slash + 1)};
+      if (at.empty()) return std::nullopt;
+      current = {std::string(ParentOf(at))};
       continue;
     }
-    current = Entries(folder, part);
+    current = Entries(at, part);
     if (current.empty()) {
       return Prediction{last && !folder_asked ? dos::kFileNotFound : dos::kPathNotFound, {}};
     }
@@ -164,16 +165,14 @@ size_t EntryCount(const char* folder) {
 
 // Whether every folder of the tree holds just its own entries.
 bool TreeUnchanged() {
-  for (std::string_view entry : {"", "DATA/", "Sprites/", "PICS/", "PICS/Sub/"}) {
+  std::vector<std::string_view> folders = {""};
+  for (std::string_view entry : kTree) {
+    if (IsFolder(entry)) folders.push_back(entry);
+  }
+  for (std::string_view folder : folders) {
     size_t expected = 2;  // "." and ".."
-    for (std::string_view other : kTree) {
-      const std::string_view name = WithoutSlash(other);
-      const size_t slash = name.find_last_of('/');
-      const std::string_view parent =
-          slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
-      if (parent == entry) ++expected;
-    }
-    if (EntryCount(entry.empty() ? "." : std::string(entry).c_str()) != expected) return false;
+    for (std::string_view entry : kTree) expected += ParentOf(entry) == folder ? 1 : 0;
+    if (EntryCount(folder.empty() ? "." : std::string(folder).c_str()) != expected) return false;
   }
   return true;
 }
