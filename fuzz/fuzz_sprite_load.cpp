@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a sprite file through the L key's path onto a picture, and compares
 // the outcome with a reading of the same bytes in memory: the same failure code, or the same
-// block; a whole block that fits is drawn at (58, 150), pixel for pixel, and nothing else on the
-// screen changes.
+// block; a whole block that fits is drawn beside the preview, pixel for pixel, and nothing else
+// on the screen changes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "cutter/control_panel.h"
 #include "cutter/sprite_panel.h"
 #include "cutter/workspace.h"
 #include "formats/sprite_file.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr int kLeft = 58;
-constexpr int kTop = 150;
+constexpr int kLeft = kLoadedSpriteX;
+constexpr int kTop = kLoadedSpriteY;
 
 using Screen = decltype(Vga::memory);
 
