@@ -101,7 +101,7 @@ timespec CoarseNow() {
 bool Settled(const FolderStamp& stamp, timespec before) {
   const timespec& newest =
       Nanoseconds(stamp.changed) < Nanoseconds(stamp.modified) ? stamp.modified : stamp.changed;
-  return IsSettled(newest, before, CoarseNow());
+  return IsSettled(newest, before);
 }
 
 bool Exists(const std::string& host_path) {
@@ -216,13 +216,8 @@ void FolderChange::Apply(const std::string& host_path, bool added) {
   expected_ = stamp;
 }
 
-bool IsSettled(timespec stamp, timespec before, timespec after) {
-  int64_t stamp_ns = Nanoseconds(stamp);
-  // A stamp later than the coarse clock was taken from a finer clock, which a file system does
-  // for a folder whose stamps have been read since its last change: it stamps the next change
-  // later still.
-  if (Nanoseconds(after) < stamp_ns) return true;
-  return Nanoseconds(before) >= stamp_ns + Granularity(stamp.tv_nsec);
+bool IsSettled(timespec stamp, timespec before) {
+  return Nanoseconds(before) >= Nanoseconds(stamp) + Granularity(stamp.tv_nsec);
 }
 
 }  // namespace dos

@@ -44,9 +44,10 @@ class FolderChange {
 };
 
 // Whether any change to a folder made after its time stamp `stamp` was read is sure to give it
-// another stamp; `before` and `after` are the coarse clock that file systems stamp with, read just
-// before and just after the stamp. A file system rounds stamps to its granularity, so until the
-// clock is a step past the stamp a change may leave it as it is.
-bool IsSettled(timespec stamp, timespec before, timespec after);
+// another stamp; `before` is the coarse clock that file systems stamp with, read just before the
+// stamp. A file system rounds stamps to its granularity, so until the clock is a step past the
+// stamp a change may leave it as it is, even a stamp taken from a finer clock: a change that
+// nobody has looked at since may be stamped with the latest stamp handed out.
+bool IsSettled(timespec stamp, timespec before);
 
 }  // namespace dos

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -146,23 +148,52 @@ TEST(FolderIndexTest, AStampIsSettledOnceTheClockIsAStepPastIt) {
   struct Case {
     timespec stamp;
     timespec before;  // the clock just before the stamp was read
-    timespec after;   // and just after
     bool settled;
   } cases[] = {
-      {{100, 677485078}, {100, 677485078}, {100, 677485078}, false},  // the clock has not stepped
-      {{100, 677485078}, {100, 677485079}, {100, 677485079}, true},
-      {{100, 677485078}, {100, 677485078}, {100, 681485078}, false},  // it stepped while reading
-      {{100, 10000000}, {100, 19999999}, {100, 19999999}, false},     // a stamp of 10 ms steps
-      {{100, 10000000}, {100, 20000000}, {100, 20000000}, true},
-      {{100, 0}, {101, 500000000}, {101, 500000000}, false},  // whole seconds, perhaps two
-      {{100, 0}, {102, 0}, {102, 0}, true},
-      {{100, 677485078}, {100, 674000000}, {100, 674000000}, true},  // from a finer clock
+      {{100, 677485078}, {100, 677485078}, false},  // the clock has not stepped
+      {{100, 677485078}, {100, 677485079}, true},
+      {{100, 10000000}, {100, 19999999}, false},  // a stamp of 10 ms steps
+      {{100, 10000000}, {100, 20000000}, true},
+      {{100, 0}, {101, 500000000}, false},  // whole seconds, perhaps two
+      {{100, 0}, {102, 0}, true},
+      {{100, 677485078}, {100, 674000000}, false},  // from a finer clock
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dos::IsSettled(c.stamp, c.before, c.after), c.settled)
-        << c.stamp.tv_sec << "." << c.stamp.tv_nsec << " between " << c.before.tv_sec << "."
-        << c.before.tv_nsec << " and " << c.after.tv_sec << "." << c.after.tv_nsec;
+    EXPECT_EQ(dos::IsSettled(c.stamp, c.before), c.settled)
+        << c.stamp.tv_sec << "." << c.stamp.tv_nsec << " before " << c.before.tv_sec << "."
+        << c.before.tv_nsec;
   }
+}
+
+// In a folder in memory a change that nobody has looked at may keep the folder's stamps as they
+// were, however fine they are: the program must still see a file that another program has just
+// put in the place of one of its own under another letter case.
+TEST(FolderIndexTest, AFileAnotherProgramPutInPlaceJustNowIsFound) {
+  char pattern[] = "/dev/shm/sprcut-test-XXXXXX";
+  if (!fs::is_directory("/dev/shm") || mkdtemp(pattern) == nullptr) {
+    GTEST_SKIP() << "no folder in memory";
+  }
+  const fs::path folder = pattern;
+  int missed = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    dos::File one;
+    dos::File two;
+    ASSERT_EQ(one.Create((folder / "ONE.SPR").string()), dos::kOk);
+    ASSERT_EQ(two.Create((folder / "TWO.SPR").string()), dos::kOk);
+    ASSERT_EQ(one.Close(), dos::kOk);
+    ASSERT_EQ(two.Close(), dos::kOk);
+    // Plain calls: a look at the folder's stamps (Touch makes its folders) would make the next
+    // change stamp it afresh.
+    unlink((folder / "ONE.SPR").c_str());
+    close(open((folder / "one.spr").c_str(), O_WRONLY | O_CREAT, 0644));
+    dos::File again;
+    if (again.Open((folder / "ONE.SPR").string(), dos::Access::kRead) != dos::kOk) ++missed;
+    ASSERT_EQ(again.Close(), dos::kOk);
+    fs::remove(folder / "one.spr");
+    fs::remove(folder / "TWO.SPR");
+  }
+  fs::remove_all(folder);
+  EXPECT_EQ(missed, 0);
 }
 
 }  // namespace
