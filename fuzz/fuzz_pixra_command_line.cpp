@@ -75,7 +75,7 @@ bool IsFailureLine(std::string_view message, int code) {
 
 // The converter's exit code, and in `message` what it printed.
 int Run(std::string_view line, std::string& message) {
-  char text[512] = {};
+  char text[4096] = {};
   std::FILE* out = fmemopen(text, sizeof text - 1, "w");
   const int code = RunConverter(line, out);
   std::fclose(out);
