@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "frontend/web/picture_upload.h"
-#include "fuzz_input_file.h"
 #include "platform/dos_files.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t name_length = std::min<size_t>(data[0] % 64, size - 1);
   const std::string name(reinterpret_cast<const char*>(data + 1), name_length);
   const std::span<const uint8_t> bytes(data + 1 + name_length, size - 1 - name_length);
-  const fs::path folder = fs::path(FuzzFolder()) / "PICS";
+  EnterScratchFolder();
+  const fs::path folder = "PICS";
   fs::create_directories(folder);
 
   const std::string message = AddPicture(folder.string() + "/", name, bytes);
   if (!message.starts_with(name + ": ")) std::abort();
   const bool added = message.ends_with(": added to the picture folder");
   size_t outside = 0;
-  for (const auto& entry : fs::directory_iterator(FuzzFolder())) outside += entry.path() != folder;
+  for (const auto& entry : fs::directory_iterator("."))
+    outside += entry.path().filename() != folder;
   const size_t inside = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
   if (outside != 0 || inside != (added ? 1u : 0u)) std::abort();
   if (added) {
