@@ -142,6 +142,19 @@ void KeepPngFailure(png_structp png, png_const_charp message) {
 
 void IgnorePngWarning(png_structp, png_const_charp) {}
 
+// The PNG being read, if any. The loader ignores a short read, so libpng would take what the
+// buffer held before for the bytes past the end: a chunk that claims more than the file holds
+// then sends it skipping through chunks that are not there, for ever.
+png_structp png_being_read = nullptr;
+
+size_t(SDLCALL* read_memory)(SDL_RWops*, void*, size_t, size_t);
+
+size_t SDLCALL ReadOrEndPng(SDL_RWops* source, void* area, size_t size, size_t count) {
+  const size_t done = read_memory(source, area, size, count);
+  if (done < count && png_being_read != nullptr) png_error(png_being_read, "the file ends early");
+  return done;
+}
+
 }  // namespace
 
 // The build points the picture library's calls to these two (cmake/link_picture_decoder.cmake):
@@ -149,8 +162,9 @@ void IgnorePngWarning(png_structp, png_const_charp) {}
 // textures, which need SDL's renderer, are never made.
 extern "C" png_structp DecoderCreatePngReader(png_const_charp version, png_voidp, png_error_ptr,
                                               png_error_ptr) {
-  return png_create_read_struct_2(version, nullptr, KeepPngFailure, IgnorePngWarning, nullptr,
-                                  nullptr, nullptr);
+  png_being_read = png_create_read_struct_2(version, nullptr, KeepPngFailure, IgnorePngWarning,
+                                            nullptr, nullptr, nullptr);
+  return png_being_read;
 }
 
 extern "C" SDL_Texture* DecoderHasNoRenderer(SDL_Renderer*, SDL_Surface*) {
@@ -163,9 +177,12 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
   allocation_refused = false;
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (source == nullptr) throw UserError(name + ": cannot read it (" + SDL_GetError() + ")");
+  read_memory = source->read;
+  source->read = ReadOrEndPng;
   SDL_ClearError();
   png_failure.clear();
   Surface surface(Load(source, name));
+  png_being_read = nullptr;
   SDL_RWclose(source);
   if (allocation_refused ||
       (surface && static_cast<int64_t>(surface->w) * surface->h > kLargestPicturePixels)) {

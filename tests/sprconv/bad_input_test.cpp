@@ -42,6 +42,15 @@ Bytes ClaimingPng(uint32_t width, uint32_t height) {
   return png;
 }
 
+// A PNG whose second chunk claims far more bytes than the file holds.
+Bytes OverlongChunkPng() {
+  Bytes png = ClaimingPng(16, 16);
+  png.resize(8 + 25);  // the signature and the header chunk
+  Append32(png, 0x7FFFFFF0);
+  png.insert(png.end(), {'s', 'R', 'G', 'B', 0, 0, 0, 0});
+  return png;
+}
+
 TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
   TempFolder folder;
   Bytes bad_crc = IndexedPngBytes(PatternPicture(8, 8));
@@ -59,6 +68,7 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
       {"crc.png", bad_crc, "not a picture sprconv can read (IDAT: incorrect data check)"},
       {"huge.png", ClaimingPng(100000, 100000), "larger than"},
       {"big.png", ClaimingPng(20000, 20000), "larger than"},
+      {"overlong.png", OverlongChunkPng(), "the file ends early"},
       {"short.pcx", truncated_pcx, "not a picture"},
       {"none.gif", no_frames, "holds no picture"},
       {"empty.png", {}, "empty"},
