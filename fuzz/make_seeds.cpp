@@ -60,6 +60,41 @@ class Seeds {
     } else if (lower == "ruta.inf") {
       Add("fuzz_ruta_inf", name, bytes);
     }
+    // The picture import's first byte picks the extension the decoder is told.
+    const std::vector<std::string> pictures = {".png", ".pcx", ".gif", ".bmp", ".tga"};
+    for (size_t kind = 0; kind < pictures.size(); ++kind) {
+      if (extension == pictures[kind]) {
+        Add("fuzz_import", name, static_cast<char>(kind) + bytes);
+      }
+    }
+    // The page's upload takes the name's length, the name, then the bytes.
+    const std::string file_name = fs::path(name).filename().string();
+    if ((extension == ".sci" || extension == ".pal" || extension == ".dat") &&
+        file_name.size() < 64) {
+      Add("fuzz_page_upload", name, static_cast<char>(file_name.size()) + file_name + bytes);
+    }
+  }
+
+  // Browser key events: the modifiers' byte, the key's name, a zero byte, the position's name.
+  void AddBrowserKeys() {
+    struct Event {
+      char modifiers;
+      std::string key, code;
+    };
+    const std::vector<Event> events = {{0, "a", "KeyA"},
+                                       {0, "Enter", "Enter"},
+                                       {0, "ArrowUp", "ArrowUp"},
+                                       {0, "F10", "F10"},
+                                       {1, "q", "KeyQ"},
+                                       {2, "c", "KeyC"},
+                                       {0, "\xC3\xB1", "Semicolon"},
+                                       {0, "Backspace", "Backspace"},
+                                       {8, "ArrowDown", "ArrowDown"}};
+    int number = 0;
+    for (const Event& event : events) {
+      Add("fuzz_browser_keys", "key" + std::to_string(number++),
+          event.modifiers + event.key + '\0' + event.code);
+    }
   }
 
   // A name of the installation as the programs are given it: as written, and in lower case with
@@ -188,6 +223,7 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
     fs::remove_all(out);
     Seeds seeds(out);
+    seeds.AddBrowserKeys();
     AddDemo(seeds, argv[2]);
     AddCases(seeds, argv[3]);
     if (argc == 5 && fs::is_directory(argv[4])) {
