@@ -38,9 +38,8 @@ void AddPictureOptions(CLI::App& command, PictureSource& source, std::pair<int, 
                      "take the panel's five colours from this palette file");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line's subcommand, run; a failure of any step comes out as an exception.
+int RunSprconv(int argc, char** argv) {
   CLI::App app(
       "Pictures in today's formats into palette and screen image files the cutter "
       "opens, and sprites out as PNG, BASIC or C.\nIt reads " +
@@ -119,15 +118,21 @@ int main(int argc, char** argv) {
   }
   std::tie(import_arguments.source.options.x, import_arguments.source.options.y) = import_at;
   std::tie(cut_arguments.source.options.x, cut_arguments.source.options.y) = cut_at;
+  if (*import) RunImport(import_arguments);
+  if (*picture) RunPicture(picture_arguments);
+  if (*exporting) RunExport(export_arguments);
+  if (*sprite) RunSprite(sprite_arguments);
+  if (*cut) RunCut(cut_arguments);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
-    if (*import) RunImport(import_arguments);
-    if (*picture) RunPicture(picture_arguments);
-    if (*exporting) RunExport(export_arguments);
-    if (*sprite) RunSprite(sprite_arguments);
-    if (*cut) RunCut(cut_arguments);
+    return RunSprconv(argc, argv);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "sprconv: %s\n", error.what());
     return 1;
   }
-  return 0;
 }
