@@ -17,7 +17,15 @@ const kTypes = {
 export function serveSite(folder, port = 8000) {
   const root = normalize(folder) + sep;
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    // A request line is the client's to write: one that is no URL, or whose escapes decode to
+    // no text, is the client's error, never the server's end.
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400, {'Content-Type': 'text/plain'}).end('bad request\n');
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
     let size = -1;
     try {
