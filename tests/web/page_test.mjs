@@ -2,9 +2,9 @@
 // native headless runs of the same keys. At chosen moments the program's screen
 // (window.sprcutDump()) and the canvas's pixels must equal the native dump, pixel for pixel;
 // the saved sprite must be byte-identical and still listed after a reload; the tones must have
-// the native trace's frequencies and lengths. Then the pictures a user adds, and storage that
-// fails. Exit 77 (skipped) where the site or the browser is missing, unless SPRCUT_REQUIRE_WEB
-// is set.
+// the native trace's frequencies and lengths. Then the pictures a user adds, when storage is
+// written, and storage that fails. Exit 77 (skipped) where the site or the browser is missing,
+// unless SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
@@ -283,6 +283,30 @@ try {
       afterReset.pictures !== '. .. bosque.dat bosque.pal mazmorra.sci nave.sci') {
     fail(`after the reset: ${JSON.stringify(afterReset)}`);
   }
+
+  // Storage is written when the files change, and only then: once the page's write-backs have
+  // ended, typing a name opens no storage transaction; a sprite saved while the program runs on
+  // is in storage by its next rest, so a reload keeps it.
+  const writtenBack = () =>
+      page.waitForFunction(() => sprcutPage.stats.writtenBack === sprcutPage.stats.writeBacks);
+  await writtenBack();
+  await page.evaluate(() => {
+    const transaction = IDBDatabase.prototype.transaction;
+    window.storageTransactions = 0;
+    IDBDatabase.prototype.transaction = function(...args) {
+      window.storageTransactions++;
+      return transaction.apply(this, args);
+    };
+  });
+  for (const name of 'nave.sci') await press(name);
+  const transactions = await page.evaluate(() => window.storageTransactions);
+  if (transactions !== 0) fail(`typing a name opened ${transactions} storage transactions`);
+  for (const name of ['enter', 'S', ...'keep.spr', ...Array(5).fill('enter')]) await press(name);
+  await page.waitForFunction(() => document.querySelectorAll('#sprites li').length === 1);
+  await writtenBack();
+  await loadPage(page, address);
+  const kept = (await listedSprites()).map(sprite => sprite.name);
+  if (kept.join() !== 'KEEP.SPR') fail(`after a reload the sprites are ${JSON.stringify(kept)}`);
 
   // Storage that is unavailable, then storage that is full: reported, and the program runs on
   // the files in memory.

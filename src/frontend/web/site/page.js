@@ -15,13 +15,16 @@ const sprcutPage = (() => {
   const storageNotice = document.getElementById('storage');
 
   // What the tests and the benchmarks read: the tones given to the speaker; the frames shown,
-  // the program's rests at a key poll and its wake-ups; when the first frame, the last key and
-  // the last frame came (milliseconds since the page began to load); the exit status.
+  // the program's rests at a key poll and its wake-ups; the write-backs to storage begun and
+  // ended; when the first frame, the last key and the last frame came (milliseconds since the
+  // page began to load); the exit status.
   const stats = {
     tones: [],
     frames: 0,
     rests: 0,
     wakeups: 0,
+    writeBacks: 0,
+    writtenBack: 0,
     firstFrameAt: null,
     lastFrameAt: null,
     lastKeyAt: null,
@@ -135,32 +138,50 @@ const sprcutPage = (() => {
     storageNotice.textContent = text;
     storageNotice.hidden = false;
   }
+  // The name and modification time of each file in the folders: what a write-back compares with
+  // storage, so that while it stays the same there is nothing to write.
+  function folderState() {
+    return JSON.stringify(folders.map(
+        folder => FS.readdir(folder)
+                      .filter(name => name !== '.' && name !== '..')
+                      .map(name => [name, +FS.stat(`${folder}/${name}`).mtime])));
+  }
+  let savedState = null;
   async function mountStorage(...mountPoints) {
     folders = mountPoints;
     for (const folder of folders) FS.mount(IDBFS, {}, folder);
     try {
       await syncfs(true);
       storageWorks = true;
+      savedState = folderState();
     } catch (error) {
       reportStorage(
           'The browser keeps no files for this page (' + String(error) + '): sprites ' +
           'and pictures last only until the page is closed.');
     }
   }
-  // One write-back at a time; requests while one waits to start join it. The promise is kept
-  // when the files are written.
+  // Writes the folders back when they changed since the last write-back was asked for; one that
+  // failed is tried again at the next request. One write-back at a time; requests while one
+  // waits to start join it. The promise is kept when the files are written.
   let writing = Promise.resolve();
   let waiting = null;
   function save() {
     if (!storageWorks) return writing;
+    const state = folderState();
+    if (state === savedState) return writing;
+    savedState = state;
     if (!waiting) {
+      stats.writeBacks++;
       waiting = writing.then(() => {
         waiting = null;
-        return syncfs(false).catch(error => {
-          reportStorage(
-              'The browser could not store the latest files (' + String(error) + '): ' +
-              'they are kept until the page is closed; download the sprites to keep them.');
-        });
+        return syncfs(false)
+            .catch(error => {
+              savedState = null;
+              reportStorage(
+                  'The browser could not store the latest files (' + String(error) + '): ' +
+                  'they are kept until the page is closed; download the sprites to keep them.');
+            })
+            .finally(() => stats.writtenBack++);
       });
       writing = waiting;
     }
@@ -199,11 +220,11 @@ const sprcutPage = (() => {
   // into the program, which called it.
   function rested() {
     stats.rests++;
-    save();
     try {
+      save();
       listSprites();
     } catch (error) {
-      console.warn('The sprite folder cannot be listed:', error);
+      console.warn('The folders cannot be read:', error);
     }
   }
 
