@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/vga.h"
 
@@ -19,6 +20,10 @@ constexpr size_t kScreenImageHeaderBytes = 7;
 constexpr uint8_t kScreenImageFlag = 0xFD;
 constexpr std::array<uint8_t, kScreenImageHeaderBytes> kScreenImageHeader = {
     kScreenImageFlag, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFA};
+// The header's length word: how many bytes of pixel data follow the header.
+constexpr size_t ScreenImageLength(std::span<const uint8_t, kScreenImageHeaderBytes> header) {
+  return header[5] | (header[6] << 8);
+}
 
 // An SCI picture: a 10-byte header nobody reads, a palette, then the 64000 pixels. The header
 // written here carries the picture's size for other readers.

@@ -15,7 +15,7 @@ void LoadScreenImage(Machine& m, std::string_view path) {
   if (done < header.size() || header[0] != kScreenImageFlag) throw Failure(kBadFileMode);
 
   // A length word can never pass the end of the 64 KiB segment, which the memory spans.
-  size_t length = header[5] | (header[6] << 8);
+  const size_t length = ScreenImageLength(header);
   static_assert(0xFFFF <= Vga::kSegmentBytes);
   if (int error = file.Read(std::span(m.vga.memory).first(length), done)) {
     throw Failure(TransferCode(error));

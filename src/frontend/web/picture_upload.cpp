@@ -19,8 +19,8 @@ std::string Extension(std::string_view name) {
 
 bool IsScreenImage(std::span<const uint8_t> bytes) {
   if (bytes.size() < kScreenImageHeaderBytes || bytes[0] != kScreenImageFlag) return false;
-  const size_t length = bytes[5] | (bytes[6] << 8);
-  return bytes.size() >= kScreenImageHeaderBytes + length;
+  return bytes.size() >=
+         kScreenImageHeaderBytes + ScreenImageLength(bytes.first<kScreenImageHeaderBytes>());
 }
 
 // Why the file is not added, or nullopt.
