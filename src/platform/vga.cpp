@@ -78,6 +78,13 @@ ColourTable MakeDefaultPalette() {
 
 }  // namespace
 
+std::vector<uint8_t> ColourBytes(std::span<const std::array<uint8_t, 3>> colours) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(colours.size() * 3);
+  for (const auto& colour : colours) bytes.insert(bytes.end(), colour.begin(), colour.end());
+  return bytes;
+}
+
 const ColourTable& DefaultVgaPalette() {
   static const ColourTable palette = MakeDefaultPalette();
   return palette;

@@ -2,9 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The 256 colour registers, red, green and blue each.
 using ColourTable = std::array<std::array<uint8_t, 3>, 256>;
+
+// Colours as files keep them: red, green and blue of each in turn, a byte each.
+std::vector<uint8_t> ColourBytes(std::span<const std::array<uint8_t, 3>> colours);
 
 // The VGA adapter in the state the cutter uses: the whole 64 KiB video segment at 0xA000 (the
 // first 64000 bytes are the 320 x 200 screen) and the colour table behind ports 0x3C8/0x3C9.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/vga.h"
+
 namespace {
 
 // The shared library of the header compiled against.
@@ -40,9 +42,7 @@ std::optional<PngWriter> LoadPngWriter() {
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image) {
   static const std::optional<PngWriter> writer = LoadPngWriter();
   if (!writer) return false;
-  std::vector<uint8_t> colour_map;
-  for (const auto& colour : image.palette)
-    colour_map.insert(colour_map.end(), colour.begin(), colour.end());
+  const std::vector<uint8_t> colour_map = ColourBytes(image.palette);
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = image.width;

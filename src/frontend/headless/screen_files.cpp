@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "frontend/common/screen_dump.h"
 #include "frontend/headless/png.h"
 
 bool WriteShot(const Vga& vga, const std::string& path) {
@@ -17,11 +18,9 @@ bool WriteShot(const Vga& vga, const std::string& path) {
 }
 
 bool WriteDump(const Vga& vga, const std::string& path) {
+  const std::vector<uint8_t> dump = ScreenDump(vga);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(vga.memory.data()), Vga::kScreenBytes);
-  for (const auto& colour : vga.Registers()) {
-    file.write(reinterpret_cast<const char*>(colour.data()), colour.size());
-  }
+  file.write(reinterpret_cast<const char*>(dump.data()), static_cast<std::streamsize>(dump.size()));
   file.close();
   return !file.fail();
 }

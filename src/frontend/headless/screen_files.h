@@ -8,6 +8,5 @@
 // registers as its palette, scaled by ScaleColour. False when the file cannot be written.
 bool WriteShot(const Vga& vga, const std::string& path);
 
-// The screen as raw bytes: the 64000 bytes of video memory, then the 256 colour registers as
-// three 6-bit values each (red, green, blue). False when the file cannot be written.
+// The screen's dump (ScreenDump) as a file. False when the file cannot be written.
 bool WriteDump(const Vga& vga, const std::string& path);

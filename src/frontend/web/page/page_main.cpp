@@ -16,6 +16,7 @@
 #include "converter/converter.h"
 #include "cutter/cutter.h"
 #include "cutter/folder_settings.h"
+#include "frontend/common/screen_dump.h"
 #include "frontend/web/page/page_host.h"
 #include "frontend/web/picture_upload.h"
 #include "platform/machine.h"
@@ -112,15 +113,11 @@ void AddPicturesGiven() {
 // The hooks of the page's script.
 extern "C" {
 
-// The screen as the headless run's dump writes it: the 64000 video bytes, then the 768 colour
-// register bytes.
+// The screen's dump, as a headless run writes it; nullptr once the program has ended.
 EMSCRIPTEN_KEEPALIVE const uint8_t* SprcutDump() {
   static std::vector<uint8_t> dump;
-  dump.clear();
   if (running_machine == nullptr) return nullptr;
-  const Vga& vga = running_machine->vga;
-  dump.assign(vga.memory.begin(), vga.memory.begin() + Vga::kScreenBytes);
-  for (const auto& colour : vga.Registers()) dump.insert(dump.end(), colour.begin(), colour.end());
+  dump = ScreenDump(running_machine->vga);
   return dump.data();
 }
 
