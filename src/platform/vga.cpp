@@ -85,6 +85,14 @@ std::vector<uint8_t> ColourBytes(std::span<const std::array<uint8_t, 3>> colours
   return bytes;
 }
 
+ColourTable ScaleColours(const ColourTable& registers) {
+  ColourTable colours{};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    for (size_t c = 0; c < 3; ++c) colours[i][c] = ScaleColour(registers[i][c]);
+  }
+  return colours;
+}
+
 const ColourTable& DefaultVgaPalette() {
   static const ColourTable palette = MakeDefaultPalette();
   return palette;

@@ -52,3 +52,5 @@ const ColourTable& DefaultVgaPalette();
 constexpr uint8_t ScaleColour(uint8_t six_bit) {
   return static_cast<uint8_t>((six_bit << 2) | (six_bit >> 4));
 }
+// Every register of the table scaled so.
+ColourTable ScaleColours(const ColourTable& registers);

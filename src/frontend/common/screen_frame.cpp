@@ -17,6 +17,10 @@ void ScreenFrame::Take(const Vga& vga) {
   registers = vga.Registers();
 }
 
+ColourTable ScreenFrame::Colours() const {
+  return graphics ? ScaleColours(registers) : ColourTable{};
+}
+
 FramePacing::Moment FramePacing::AtIdle(const Vga& vga) {
   if (!last_idle_.Shows(vga)) {
     last_idle_.Take(vga);

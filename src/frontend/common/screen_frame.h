@@ -17,6 +17,9 @@ struct ScreenFrame {
   bool Shows(const Vga& vga) const;
   // Keeps what the adapter shows now.
   void Take(const Vga& vga);
+  // The 8-bit red, green and blue that each pixel value shows: the registers scaled, all black
+  // in the text mode.
+  ColourTable Colours() const;
 };
 
 // When a front end shows a frame: only at an idle moment that finds the screen as the idle

@@ -10,10 +10,8 @@ bool WriteShot(const Vga& vga, const std::string& path) {
   image.width = Vga::kWidth;
   image.height = Vga::kHeight;
   image.pixels.assign(vga.memory.begin(), vga.memory.begin() + Vga::kScreenBytes);
-  for (const auto& colour : vga.Registers()) {
-    image.palette.push_back(
-        {ScaleColour(colour[0]), ScaleColour(colour[1]), ScaleColour(colour[2])});
-  }
+  const ColourTable colours = ScaleColours(vga.Registers());
+  image.palette.assign(colours.begin(), colours.end());
   return WriteIndexedPng(path, image);
 }
 

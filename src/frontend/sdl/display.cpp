@@ -50,13 +50,10 @@ Display::~Display() {
 }
 
 void Display::Show(const ScreenFrame& frame) {
+  const ColourTable shown = frame.Colours();
   std::array<Uint32, 256> colours{};
-  if (frame.graphics) {
-    for (size_t i = 0; i < colours.size(); ++i) {
-      const auto& rgb = frame.registers[i];
-      colours[i] =
-          0xFF000000u | ScaleColour(rgb[0]) << 16 | ScaleColour(rgb[1]) << 8 | ScaleColour(rgb[2]);
-    }
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0xFF000000u | shown[i][0] << 16 | shown[i][1] << 8 | shown[i][2];
   }
   void* texels = nullptr;
   int pitch = 0;
@@ -64,7 +61,7 @@ void Display::Show(const ScreenFrame& frame) {
   for (int y = 0; y < Vga::kHeight; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(texels) + y * pitch);
     const uint8_t* source = frame.pixels.data() + y * Vga::kWidth;
-    for (int x = 0; x < Vga::kWidth; ++x) row[x] = colours[frame.graphics ? source[x] : 0];
+    for (int x = 0; x < Vga::kWidth; ++x) row[x] = colours[source[x]];
   }
   SDL_UnlockTexture(texture_);
   Refresh();

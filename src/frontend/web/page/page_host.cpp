@@ -91,12 +91,7 @@ void PageHost::ServeForever() {
 }
 
 void PageHost::Show(const ScreenFrame& frame) {
-  ColourTable colours{};  // the text mode shows black
-  if (frame.graphics) {
-    for (size_t i = 0; i < colours.size(); ++i) {
-      for (size_t c = 0; c < 3; ++c) colours[i][c] = ScaleColour(frame.registers[i][c]);
-    }
-  }
+  const ColourTable colours = frame.Colours();
   for (int i = 0; i < Vga::kScreenBytes; ++i) {
     const auto& rgb = colours[frame.pixels[i]];
     std::copy(rgb.begin(), rgb.end(), rgba_.begin() + i * 4);
