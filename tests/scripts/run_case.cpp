@@ -337,7 +337,7 @@ fs::path KeepActual(const std::string& name, const fs::path& actual_path, const 
 
 void ComparePictures(const std::string& name, const fs::path& expected_path,
                      const fs::path& actual_path, const Paths& paths) {
-  IndexedImage expected, actual;
+  IndexedPng expected, actual;
   std::string error;
   if (!ReadIndexedPng(expected_path.string(), expected, error)) {
     Fail("expected/" + name + ": " + error);
@@ -362,7 +362,7 @@ void ComparePictures(const std::string& name, const fs::path& expected_path,
     }
     differences += "palette entry " + std::to_string(i) + " differs; ";
   }
-  IndexedImage diff{
+  IndexedPng diff{
       expected.width, expected.height, Bytes(expected.pixels.size()), {{0, 0, 0}, {255, 255, 255}}};
   std::optional<size_t> first;
   for (size_t i = 0; i < expected.pixels.size(); ++i) {
@@ -461,7 +461,7 @@ std::optional<Font> ReadFont(const fs::path& path) {
 // The screen's 64000 colour indexes from a shot or a dump.
 std::optional<Bytes> ReadScreen(const fs::path& path, std::string& error) {
   if (path.extension() == ".png") {
-    IndexedImage image;
+    IndexedPng image;
     if (!ReadIndexedPng(path.string(), image, error)) return std::nullopt;
     if (image.pixels.size() != kScreenBytes) {
       error = "not a 320 x 200 shot";

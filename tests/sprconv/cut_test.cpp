@@ -16,7 +16,7 @@ class Cut : public testing::Test {
 };
 
 TEST_F(Cut, ACellIsTheFileTheCuttersSaveWritesForTheSameRectangle) {
-  const IndexedImage picture = PatternPicture(320, 200);
+  const IndexedPng picture = PatternPicture(320, 200);
   Write(Path("in.png"), IndexedPngBytes(picture));
   fs::create_directory(Path("PICS"));
   ASSERT_EQ(Sprconv({"import", "in.png", "PICS/MINE"}, folder.path()).status, 0);
@@ -52,7 +52,7 @@ std::string TwoPixelSprite(int left, int right) {
 
 TEST_F(Cut, AGridNamesItsCellsInOrderAndLeavesOutEmptyOnes) {
   // 2 x 1 cells from (4, 3) with a gap of 1, over a picture whose cells hold their own number.
-  IndexedImage picture = PatternPicture(320, 200);
+  IndexedPng picture = PatternPicture(320, 200);
   std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
   auto cell = [&](int column, int row, int left, int right) {
     const int x = 4 + column * 3, y = 3 + row * 2;
@@ -79,7 +79,7 @@ TEST_F(Cut, AGridNamesItsCellsInOrderAndLeavesOutEmptyOnes) {
     EXPECT_EQ(std::string(text.begin(), text.end()),
               TwoPixelSprite(expected[i].first, expected[i].second))
         << name;
-    IndexedImage png;
+    IndexedPng png;
     std::string error;
     ASSERT_TRUE(ReadIndexedPng(Path(name + ".PNG"), png, error)) << error;
     EXPECT_EQ(png.pixels, (Bytes{static_cast<uint8_t>(expected[i].first),
@@ -98,7 +98,7 @@ TEST_F(Cut, ASheetShowsEveryCutAndItsNumber) {
                                "--out", "T", "--sheet", "sheet.png"},
                               folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
-  IndexedImage sheet, source;
+  IndexedPng sheet, source;
   std::string error;
   ASSERT_TRUE(ReadIndexedPng(Path("sheet.png"), sheet, error)) << error;
   ASSERT_TRUE(ReadIndexedPng(sheet_file, source, error)) << error;

@@ -138,7 +138,7 @@ TEST_F(Export, APngReadsBackToTheIndicesPaletteAndTransparency) {
   std::fclose(file);
 
   // Without a palette the standard VGA palette: colour 1 is blue (0, 0, 42).
-  IndexedImage vga;
+  IndexedPng vga;
   std::string error;
   ASSERT_TRUE(ReadIndexedPng(Path("vga.png"), vga, error)) << error;
   EXPECT_EQ(vga.palette[1], (Rgb{0, 0, 170}));
@@ -164,7 +164,7 @@ class Sprite : public Export {};
 
 TEST_F(Sprite, ASmallPictureBecomesTheFileTheSaveWouldWrite) {
   // The worked example of a 2 x 1 sprite: colours 200 and 17.
-  IndexedImage picture = PatternPicture(2, 1);
+  IndexedPng picture = PatternPicture(2, 1);
   picture.pixels = {200, 17};
   Write(Path("two.png"), IndexedPngBytes(picture));
   ASSERT_EQ(Sprconv({"sprite", "two.png", "TWO.SPR"}, folder.path()).status, 0);

@@ -25,8 +25,8 @@ std::string ReadText(const fs::path& path) {
 
 }  // namespace
 
-IndexedImage PatternPicture(int width, int height) {
-  IndexedImage image;
+IndexedPng PatternPicture(int width, int height) {
+  IndexedPng image;
   image.width = width;
   image.height = height;
   for (int y = 0; y < height; ++y) {
@@ -39,7 +39,7 @@ IndexedImage PatternPicture(int width, int height) {
   return image;
 }
 
-Bytes PcxBytes(const IndexedImage& image) {
+Bytes PcxBytes(const IndexedPng& image) {
   Bytes bytes = {10, 5, 1, 8};
   Append16(bytes, 0);
   Append16(bytes, 0);
@@ -61,7 +61,7 @@ Bytes PcxBytes(const IndexedImage& image) {
   return bytes;
 }
 
-Bytes GifBytes(const IndexedImage& image) {
+Bytes GifBytes(const IndexedPng& image) {
   Bytes bytes = {'G', 'I', 'F', '8', '9', 'a'};
   Append16(bytes, image.width);
   Append16(bytes, image.height);
@@ -101,7 +101,7 @@ Bytes GifBytes(const IndexedImage& image) {
   return bytes;
 }
 
-Bytes IndexedPngBytes(const IndexedImage& image) {
+Bytes IndexedPngBytes(const IndexedPng& image) {
   const fs::path path =
       fs::temp_directory_path() / ("sprconv-fixture-" + std::to_string(getpid()) + ".png");
   WriteIndexedPng(path.string(), image);

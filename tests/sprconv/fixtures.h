@@ -15,12 +15,12 @@ using Rgb = std::array<uint8_t, 3>;
 
 // An indexed picture whose every pixel differs from its neighbours, with 256 distinct colours
 // whose low two bits are set, so that a lost shift or a shifted copy shows.
-IndexedImage PatternPicture(int width, int height);
+IndexedPng PatternPicture(int width, int height);
 
-Bytes PcxBytes(const IndexedImage& image);
+Bytes PcxBytes(const IndexedPng& image);
 // A GIF with one frame, its pixels as literal codes.
-Bytes GifBytes(const IndexedImage& image);
-Bytes IndexedPngBytes(const IndexedImage& image);
+Bytes GifBytes(const IndexedPng& image);
+Bytes IndexedPngBytes(const IndexedPng& image);
 // A true-colour PNG, red, green, blue and alpha a pixel.
 Bytes RgbaPngBytes(int width, int height, const Bytes& rgba);
 

@@ -19,7 +19,7 @@ Bytes PanelEntries(const Bytes& palette) {
   return {palette.begin() + 138 * 3, palette.begin() + 143 * 3};
 }
 
-Bytes SixBitPalette(const IndexedImage& image) {
+Bytes SixBitPalette(const IndexedPng& image) {
   Bytes palette(768, 0);
   for (size_t i = 0; i < image.palette.size(); ++i) {
     for (int c = 0; c < 3; ++c) palette[i * 3 + c] = image.palette[i][c] >> 2;
@@ -29,7 +29,7 @@ Bytes SixBitPalette(const IndexedImage& image) {
 
 // The screen an indexed picture gives where each screen pixel (x, y) shows picture pixel
 // `source(x, y)`, or colour 0 where that is off the picture.
-Bytes ExpectedScreen(const IndexedImage& image,
+Bytes ExpectedScreen(const IndexedPng& image,
                      const std::function<std::pair<int, int>(int, int)>& source) {
   Bytes screen(64000, 0);
   for (int y = 0; y < 200; ++y) {
@@ -50,13 +50,13 @@ class Import : public testing::Test {
 
 struct FormatCase {
   const char* name;
-  Bytes (*encode)(const IndexedImage&);
+  Bytes (*encode)(const IndexedPng&);
 };
 
 class IndexedFormats : public Import, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(IndexedFormats, KeepTheirIndicesAndTheirPaletteShiftedToSixBits) {
-  const IndexedImage picture = PatternPicture(320, 200);
+  const IndexedPng picture = PatternPicture(320, 200);
   Write(Path(GetParam().name), GetParam().encode(picture));
   const Outcome run = Sprconv({"import", GetParam().name, "PIC"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
@@ -111,7 +111,7 @@ TEST_F(Import, FitsAnotherSizeByCropPadOrScale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const IndexedImage picture = PatternPicture(c.width, c.height);
+    const IndexedPng picture = PatternPicture(c.width, c.height);
     Write(Path("in.png"), IndexedPngBytes(picture));
     std::vector<std::string> arguments = {"import", "in.png", "OUT", "--force"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -122,7 +122,7 @@ TEST_F(Import, FitsAnotherSizeByCropPadOrScale) {
 }
 
 TEST_F(Import, PanelColoursMoveAnIndexedPictureOffTheFiveEntries) {
-  IndexedImage picture = PatternPicture(320, 200);
+  IndexedPng picture = PatternPicture(320, 200);
   // Colour 140 is colour 7 again, which its pixels must take.
   picture.palette[140] = picture.palette[7];
   Write(Path("in.png"), IndexedPngBytes(picture));
@@ -203,7 +203,7 @@ TEST_F(Import, ATrueColourPictureKeepsFewColoursExactlyAndLeavesThePanelItsOwn) 
 }
 
 TEST_F(Import, SaysWhenThePictureGoesOnBelowTheFramesReach) {
-  IndexedImage picture = PatternPicture(320, 200);
+  IndexedPng picture = PatternPicture(320, 200);
   std::fill(picture.pixels.begin() + 143 * 320, picture.pixels.end(), 0);
   Write(Path("above.png"), IndexedPngBytes(picture));
   picture.pixels[143 * 320 + 5] = 1;
@@ -229,7 +229,7 @@ TEST_F(Import, AnSciPictureConvertsBackToTheSamePair) {
 }
 
 TEST_F(Import, ThePairOpensInTheCutterWithItsPixelsAndColours) {
-  const IndexedImage picture = PatternPicture(320, 200);
+  const IndexedPng picture = PatternPicture(320, 200);
   Write(Path("in.pcx"), PcxBytes(picture));
   fs::create_directory(Path("PICS"));
   ASSERT_EQ(Sprconv({"import", "in.pcx", "PICS/MINE"}, folder.path()).status, 0);
@@ -253,8 +253,8 @@ TEST_F(Import, ThePairOpensInTheCutterWithItsPixelsAndColours) {
 }
 
 // An 8-bit PCX's pixels by its run-length rule, read here without the picture library.
-IndexedImage DecodePcx(const Bytes& bytes) {
-  IndexedImage image;
+IndexedPng DecodePcx(const Bytes& bytes) {
+  IndexedPng image;
   image.width = (bytes[8] | bytes[9] << 8) - (bytes[4] | bytes[5] << 8) + 1;
   image.height = (bytes[10] | bytes[11] << 8) - (bytes[6] | bytes[7] << 8) + 1;
   const int line_bytes = bytes[66] | bytes[67] << 8;
@@ -283,13 +283,13 @@ TEST_F(Import, RealIndexedPicturesKeepTheirIndicesAndPalettes) {
   if (pcx.empty() || png.empty())
     GTEST_SKIP() << "no real picture files at " << SPRCUT_REALDATA_DIR;
   ASSERT_EQ(Sprconv({"import", pcx.string(), "HEROES"}, folder.path()).status, 0);
-  const IndexedImage heroes = DecodePcx(Read(pcx));
+  const IndexedPng heroes = DecodePcx(Read(pcx));
   EXPECT_EQ(ReadPair(Path("HEROES")).pixels, heroes.pixels);
   EXPECT_EQ(ReadPair(Path("HEROES")).palette, SixBitPalette(heroes));
 
   // 320 x 806: the screen is its top 200 rows.
   ASSERT_EQ(Sprconv({"import", png.string(), "SHEET"}, folder.path()).status, 0);
-  IndexedImage sheet;
+  IndexedPng sheet;
   std::string error;
   ASSERT_TRUE(ReadIndexedPng(png.string(), sheet, error)) << error;
   EXPECT_EQ(ReadPair(Path("SHEET")).pixels,

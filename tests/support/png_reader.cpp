@@ -9,7 +9,7 @@
 namespace {
 
 // libpng reports errors by longjmp, so this function keeps no object that needs destroying.
-bool ReadOpenPng(png_structp png, png_infop info, FILE* file, IndexedImage& image,
+bool ReadOpenPng(png_structp png, png_infop info, FILE* file, IndexedPng& image,
                  std::string& error) {
   if (setjmp(png_jmpbuf(png))) {
     error = "not a readable PNG";
@@ -42,7 +42,7 @@ bool ReadOpenPng(png_structp png, png_infop info, FILE* file, IndexedImage& imag
 
 }  // namespace
 
-bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error) {
+bool ReadIndexedPng(const std::string& path, IndexedPng& image, std::string& error) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     error = "cannot open it";

@@ -273,7 +273,7 @@ TEST(ScreenFiles, ShotHoldsIndexesAndScaledRegisters) {
   const TempFolder folder;
   const std::string path = folder / "shot.png";
   ASSERT_TRUE(WriteShot(vga, path));
-  IndexedImage image;
+  IndexedPng image;
   std::string error;
   ASSERT_TRUE(ReadIndexedPng(path, image, error)) << error;
   EXPECT_EQ(image.width, 320);

@@ -39,7 +39,7 @@ std::optional<PngWriter> LoadPngWriter() {
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, const IndexedImage& image) {
+bool WriteIndexedPng(const std::string& path, const IndexedPng& image) {
   static const std::optional<PngWriter> writer = LoadPngWriter();
   if (!writer) return false;
   const std::vector<uint8_t> colour_map = ColourBytes(image.palette);

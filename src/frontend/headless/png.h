@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// A picture of palette indexes with its palette of 8-bit red, green, blue.
-struct IndexedImage {
+// What an 8-bit indexed PNG holds: palette indexes, and palette entries of 8-bit red, green, blue.
+struct IndexedPng {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // row after row from the top
@@ -16,4 +16,4 @@ struct IndexedImage {
 // Writes an 8-bit indexed PNG holding exactly these indexes and palette entries. libpng is
 // loaded at the first call, so that a run that writes no picture does not load it; false when
 // it cannot be loaded (said on standard error) or the file cannot be written.
-bool WriteIndexedPng(const std::string& path, const IndexedImage& image);
+bool WriteIndexedPng(const std::string& path, const IndexedPng& image);

@@ -6,7 +6,7 @@
 #include "frontend/headless/png.h"
 
 bool WriteShot(const Vga& vga, const std::string& path) {
-  IndexedImage image;
+  IndexedPng image;
   image.width = Vga::kWidth;
   image.height = Vga::kHeight;
   image.pixels.assign(vga.memory.begin(), vga.memory.begin() + Vga::kScreenBytes);
