@@ -16,10 +16,11 @@ StartResult RunHostProgram(const std::string& program, const std::vector<std::st
                            const std::vector<std::string>& environment);
 
 // A program that runs inside this process, for a host that has no processes (a page). It gets
-// the words after its name, joined by blanks, and returns its exit status.
+// the words after its name, joined by blanks; as with a host program, how it ended is not
+// reported.
 struct BuiltInProgram {
   std::string path;  // the DOS-style path that a command line names it by
-  int (*run)(std::string_view arguments);
+  void (*run)(std::string_view arguments);
 };
 
 // The command interpreter of a host that has none of the DOS kind. Words are runs of characters
@@ -27,8 +28,7 @@ struct BuiltInProgram {
 // separator, a name without a folder in the current one), and the others are its arguments. No
 // shell reads the line, so a character of a folder or file name never means more than itself.
 // A program that cannot be started is the command's failure, told on standard error, not ours.
-// A program of `built_ins` runs in place of any host program; its exit status, like a host
-// program's, is not reported.
+// A program of `built_ins` runs in place of any host program of its name.
 StartResult RunCommandLine(std::string_view line, const std::vector<std::string>& environment,
                            const std::vector<BuiltInProgram>& built_ins);
 

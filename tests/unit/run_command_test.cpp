@@ -109,10 +109,8 @@ TEST_F(RunCommandTest, ABuiltInProgramRunsInPlaceOfTheHostProgramOfItsName) {
   static std::vector<std::string> calls;
   calls.clear();
   WriteScript("PICS/PIXRA", "touch \"" + (folder / "host_ran") + "\"");
-  m.built_in_programs = {{folder / "PICS/PIXRA", [](std::string_view arguments) {
-                            calls.emplace_back(arguments);
-                            return 7;
-                          }}};
+  m.built_in_programs = {
+      {folder / "PICS/PIXRA", [](std::string_view arguments) { calls.emplace_back(arguments); }}};
   EXPECT_EQ(CodeOfRun(folder / "pics\\Pixra  PICS/NAVE.SCI\tx"), 0);
   EXPECT_EQ(CodeOfRun(folder / "PICS/PIXRA"), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"PICS/NAVE.SCI x", ""}));

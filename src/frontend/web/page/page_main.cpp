@@ -92,7 +92,8 @@ FolderSettings PrepareInstallation() {
   return folders;
 }
 
-int RunConverterHere(std::string_view arguments) { return RunConverter(arguments, stderr); }
+// The converter as a built-in program: its exit status is dropped, as a host program's is.
+void RunConverterHere(std::string_view arguments) { RunConverter(arguments, stderr); }
 
 // Adds the files the user gave the page to the picture folder, each with its message.
 void AddPicturesGiven() {
