@@ -29,7 +29,8 @@ export function serveSite(folder, port = 8000) {
     const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
     let size = -1;
     try {
-      if (file.startsWith(root)) size = statSync(file).isFile() ? statSync(file).size : -1;
+      const found = file.startsWith(root) ? statSync(file) : null;
+      if (found?.isFile()) size = found.size;
     } catch {
       size = -1;
     }
@@ -47,7 +48,8 @@ export function serveSite(folder, port = 8000) {
       if (request.method === 'HEAD')
         response.end();
       else
-        createReadStream(file).pipe(response);
+        // A file that cannot be read after all (removed, no permission) cuts this answer short.
+        createReadStream(file).on('error', () => response.destroy()).pipe(response);
     }
   });
   return new Promise((resolve, reject) => {
