@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -57,10 +58,11 @@ std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& pi
     throw UserError("--grid " + arguments.grid + " --gap " + arguments.gap +
                     ": cells need a size of 1 or more and gaps of 0 or more");
   }
+  // In 64 bits, as a corner plus a size or a step can pass the largest int.
   std::vector<Rect> cells;
-  for (int y = origin_y; y >= 0 && y + height <= Vga::kHeight; y += height + gap_y) {
-    for (int x = origin_x; x >= 0 && x + width <= Vga::kWidth; x += width + gap_x) {
-      const Rect cell{x, y, width, height};
+  for (int64_t y = origin_y; y >= 0 && y + height <= Vga::kHeight; y += int64_t{height} + gap_y) {
+    for (int64_t x = origin_x; x >= 0 && x + width <= Vga::kWidth; x += int64_t{width} + gap_x) {
+      const Rect cell{static_cast<int>(x), static_cast<int>(y), width, height};
       if (arguments.skip_empty && HoldsOnly(picture, cell, *arguments.skip_empty)) continue;
       if (arguments.count && static_cast<int>(cells.size()) == *arguments.count) break;
       cells.push_back(cell);
@@ -113,8 +115,8 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
   std::vector<std::string> outputs;
   for (const Cut& cut : cuts) {
     const Rect& r = cut.rect;
-    if (r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0 || r.x + r.width > Vga::kWidth ||
-        r.y + r.height > Vga::kHeight) {
+    if (r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0 || r.width > Vga::kWidth - r.x ||
+        r.height > Vga::kHeight - r.y) {
       throw UserError(cut.sprite_path + ": the cut " + RectText(r) +
                       " does not lie inside the 320 x 200 picture");
     }

@@ -91,6 +91,15 @@ TEST_F(Cut, AGridNamesItsCellsInOrderAndLeavesOutEmptyOnes) {
   }
 }
 
+TEST_F(Cut, AGapPastTheLargestWholeNumberEndsTheRowAndTheColumn) {
+  Write(Path("in.pcx"), PcxBytes(PatternPicture(320, 200)));
+  const Outcome run = Sprconv(
+      {"cut", "in.pcx", "--grid", "16x16", "--gap", "2147483640,2147483640", "--out", "ONE"},
+      folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"ONE001.SPR", "in.pcx"}));
+}
+
 TEST_F(Cut, ASheetShowsEveryCutAndItsNumber) {
   const fs::path sheet_file = RealFile("tecnoballz_all_sprites.png");
   if (sheet_file.empty()) GTEST_SKIP() << "no real picture files at " << SPRCUT_REALDATA_DIR;
@@ -122,6 +131,11 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
   };
   const std::vector<Case> cases = {
       {{"--list", "outside.txt", "--out", "."}, "does not lie inside"},
+      // Corners so far out that the corner plus the size passes the largest whole number.
+      {{"--list", "far_right.txt", "--out", "."}, "does not lie inside"},
+      {{"--list", "far_down.txt", "--out", "."}, "does not lie inside"},
+      {{"--grid", "16x16", "--origin", "2147483640,0", "--out", "FAR"}, "no cell"},
+      {{"--grid", "16x16", "--origin", "0,2147483640", "--out", "FAR"}, "no cell"},
       {{"--list", "twice.txt", "--out", "."}, "named twice"},
       {{"--list", "bad.txt", "--out", "."}, "line 2"},
       {{"--grid", "16x16", "--out", "SHIP"}, "SHIP002.SPR: exists already"},
@@ -130,6 +144,8 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
       {{"--grid", "16", "--out", "X"}, "--grid 16"},
   };
   Write(Path("outside.txt"), std::string("A 0 0 10 10\nB 315 0 10 10\n"));
+  Write(Path("far_right.txt"), std::string("A 2147483600 0 100 10\n"));
+  Write(Path("far_down.txt"), std::string("A 0 2147483600 10 100\n"));
   Write(Path("twice.txt"), std::string("A 0 0 10 10\na.spr 20 0 10 10\n"));
   Write(Path("bad.txt"), std::string("A 0 0 10 10\nB 0 0 ten 10\n"));
   const std::vector<std::string> before = Names(folder.path());
