@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/standard_streams.h"
 #include "sprconv/commands.h"
 #include "sprconv/decode.h"
 
@@ -129,6 +130,7 @@ int RunSprconv(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardStreams();
   try {
     return RunSprconv(argc, argv);
   } catch (const std::exception& error) {
