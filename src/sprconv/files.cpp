@@ -23,6 +23,25 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(dos::ResolvePath(path), error);
 }
 
+dos::File OpenInputFile(const std::string& path) {
+  if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
+  if (IsFolder(path)) throw UserError(path + ": a folder, not a file");
+  dos::File file;
+  if (int error = file.Open(path, dos::Access::kRead)) {
+    throw UserError(path + ": cannot open it (" + DosErrorText(error) + ")");
+  }
+  return file;
+}
+
+// One read into `buffer`; 0 at the end of the file.
+size_t ReadSome(dos::File& file, const std::string& path, std::span<uint8_t> buffer) {
+  size_t done = 0;
+  if (int error = file.Read(buffer, done)) {
+    throw UserError(path + ": cannot read it (" + DosErrorText(error) + ")");
+  }
+  return done;
+}
+
 [[noreturn]] void ThrowWriteError(const std::string& path, int error) {
   throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
 }
@@ -59,20 +78,10 @@ std::string DosErrorText(int error) {
 }
 
 std::vector<uint8_t> ReadInputFile(const std::string& path) {
-  if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
-  if (IsFolder(path)) throw UserError(path + ": a folder, not a file");
-  dos::File file;
-  if (int error = file.Open(path, dos::Access::kRead)) {
-    throw UserError(path + ": cannot open it (" + DosErrorText(error) + ")");
-  }
+  dos::File file = OpenInputFile(path);
   std::vector<uint8_t> bytes;
   std::vector<uint8_t> chunk(size_t{1} << 16);
-  for (;;) {
-    size_t done = 0;
-    if (int error = file.Read(chunk, done)) {
-      throw UserError(path + ": cannot read it (" + DosErrorText(error) + ")");
-    }
-    if (done == 0) break;
+  while (const size_t done = ReadSome(file, path, chunk)) {
     if (bytes.size() + done > kLargestInputBytes) {
       throw UserError(path + ": larger than the " + std::to_string(kLargestInputBytes >> 20) +
                       " MiB sprconv reads");
@@ -81,6 +90,14 @@ std::vector<uint8_t> ReadInputFile(const std::string& path) {
   }
   if (bytes.empty()) throw UserError(path + ": the file is empty");
   return bytes;
+}
+
+void CheckInputFile(const std::string& path) {
+  dos::File file = OpenInputFile(path);
+  uint8_t first = 0;
+  if (ReadSome(file, path, std::span(&first, 1)) == 0) {
+    throw UserError(path + ": the file is empty");
+  }
 }
 
 void CheckOutputName(const std::string& path, bool force) {

@@ -13,6 +13,8 @@
 // The whole of an input file. Throws UserError naming the file for a missing file, a folder, an
 // empty file and any failure to read.
 std::vector<uint8_t> ReadInputFile(const std::string& path);
+// Refuses what ReadInputFile would refuse but for the size, reading no more than the first byte.
+void CheckInputFile(const std::string& path);
 
 // Refuses, before anything is written, an output name DOS does not accept and, unless `force`,
 // a name that exists already.

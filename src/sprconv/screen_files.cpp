@@ -32,7 +32,7 @@ bool HasExtension(const std::string& path, const char* extension) {
 // The cutter's loaders, run on a machine of our own, give exactly what the cutter would show.
 void LoadPalette(Machine& machine, const std::string& path) {
   // The palette loader makes a missing file, as the cutter's does; here a missing one is an error.
-  ReadInputFile(path);
+  CheckInputFile(path);
   FileChannels channels;
   try {
     LoadPaletteFile(machine, channels, kPaletteChannel, path);
