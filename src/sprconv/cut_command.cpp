@@ -1,13 +1,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/sprite_file.h"
-#include "platform/dos_files.h"
 #include "sprconv/commands.h"
 #include "sprconv/contact_sheet.h"
 #include "sprconv/files.h"
@@ -127,12 +125,7 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
     if (arguments.png) outputs.push_back(WithExtension(cut.sprite_path, "PNG"));
   }
   if (!arguments.sheet.empty()) outputs.push_back(arguments.sheet);
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    CheckOutputName(outputs[i], arguments.force);
-    for (size_t j = 0; j < i; ++j) {
-      if (dos::SameName(outputs[i], outputs[j])) throw UserError(outputs[i] + ": named twice");
-    }
-  }
+  CheckOutputNames(outputs, arguments.force);
 }
 
 }  // namespace

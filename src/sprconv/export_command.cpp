@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sprconv/commands.h"
 #include "sprconv/files.h"
@@ -23,20 +24,22 @@ void RunExport(const ExportArguments& arguments) {
     throw UserError("--transparent " + std::to_string(*arguments.transparent) +
                     ": an index is 0 to 255");
   }
+  std::vector<std::string> outputs;
   for (const std::string* output : {&arguments.png, &arguments.basic, &arguments.c}) {
-    if (!output->empty()) CheckOutputName(*output, arguments.force);
+    if (!output->empty()) outputs.push_back(*output);
   }
+  CheckOutputNames(outputs, arguments.force);
 
   const Sprite sprite = ReadSprite(arguments.sprite);
   std::optional<ColourTable> palette;
   if (!arguments.palette.empty()) palette = ReadPaletteFile(arguments.palette);
+  OutputFiles files;
   if (!arguments.png.empty()) {
-    WriteOutputFile(arguments.png,
-                    IndexedPngBytes(sprite.width, sprite.height, sprite.pixels,
-                                    palette.value_or(DefaultVgaPalette()), arguments.transparent));
+    files.Write(arguments.png,
+                IndexedPngBytes(sprite.width, sprite.height, sprite.pixels,
+                                palette.value_or(DefaultVgaPalette()), arguments.transparent));
   }
-  if (!arguments.basic.empty()) {
-    WriteOutputFile(arguments.basic, BasicFragment(sprite, name, palette));
-  }
-  if (!arguments.c.empty()) WriteOutputFile(arguments.c, CHeader(sprite, name, palette));
+  if (!arguments.basic.empty()) files.Write(arguments.basic, BasicFragment(sprite, name, palette));
+  if (!arguments.c.empty()) files.Write(arguments.c, CHeader(sprite, name, palette));
+  files.Commit();
 }

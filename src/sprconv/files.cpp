@@ -108,6 +108,15 @@ void CheckOutputName(const std::string& path, bool force) {
   }
 }
 
+void CheckOutputNames(const std::vector<std::string>& paths, bool force) {
+  for (size_t i = 0; i < paths.size(); ++i) {
+    CheckOutputName(paths[i], force);
+    for (size_t j = 0; j < i; ++j) {
+      if (dos::SameName(paths[i], paths[j])) throw UserError(paths[i] + ": named twice");
+    }
+  }
+}
+
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
   if (int error = file.CreateReplacement(path)) ThrowWriteError(path, error);

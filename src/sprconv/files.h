@@ -19,6 +19,8 @@ void CheckInputFile(const std::string& path);
 // Refuses, before anything is written, an output name DOS does not accept and, unless `force`,
 // a name that exists already.
 void CheckOutputName(const std::string& path, bool force);
+// The same for each of a run's outputs, and refuses two that DOS takes for one name.
+void CheckOutputNames(const std::vector<std::string>& paths, bool force);
 
 // Writes the whole file beside its target and then puts it in place, so that a failure never
 // leaves a half-written file. Throws UserError naming the file.

@@ -11,7 +11,7 @@ void RunImport(const ImportArguments& arguments) {
       IsScreenPictureName(arguments.out) ? WithoutExtension(arguments.out) : arguments.out;
   std::vector<std::string> outputs = {base + ".PAL", base + ".DAT"};
   if (arguments.sci) outputs.push_back(base + ".SCI");
-  for (const std::string& output : outputs) CheckOutputName(output, arguments.force);
+  CheckOutputNames(outputs, arguments.force);
 
   const ScreenPicture picture = LoadScreen(arguments.source);
   OutputFiles files;

@@ -160,6 +160,27 @@ TEST_F(Export, ASpriteFileTheBlockCannotHoldIsRefused) {
   }
 }
 
+TEST_F(Export, WritesAllItsOutputsOrNone) {
+  struct Case {
+    std::vector<std::string> outputs;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"--png", "ship.out", "--c", "SHIP.OUT"}, "named twice"},
+      // The last output's folder does not exist: the first two must not be left behind.
+      {{"--png", "ship.png", "--basic", "ship.bas", "--c", "NOPE/ship.h"}, "NOPE/ship.h"},
+  };
+  const std::vector<std::string> before = Names(folder.path());
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"export", "SHIP.SPR"};
+    arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+    const Outcome run = Sprconv(arguments, folder.path());
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(Names(folder.path()), before) << c.message;
+  }
+}
+
 class Sprite : public Export {};
 
 TEST_F(Sprite, ASmallPictureBecomesTheFileTheSaveWouldWrite) {
