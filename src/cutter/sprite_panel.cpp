@@ -61,14 +61,6 @@ std::vector<int16_t> ZeroBlock(int size) {
   }
 }
 
-// Whether the elements hold the width, the height and every pixel byte that a paste reads.
-bool HoldsWholeBlock(std::span<const int16_t> block) {
-  if (block.size() < 2) return false;
-  const size_t width = static_cast<uint16_t>(block[0]) / 8;
-  const size_t height = static_cast<uint16_t>(block[1]);
-  return BlockElements(width, height) <= block.size();
-}
-
 }  // namespace
 
 void SaveSprite(CutterState& s) {

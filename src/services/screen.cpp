@@ -155,6 +155,16 @@ void DrawLine(Machine& m, int x1, int y1, int x2, int y2, int colour, Shape shap
 
 size_t BlockElements(size_t width, size_t height) { return 2 + (width * height + 1) / 2; }
 
+BlockSize BlockSizeOf(std::span<const int16_t> block) {
+  return {static_cast<uint16_t>(block[0]) / 8, static_cast<uint16_t>(block[1])};
+}
+
+bool HoldsWholeBlock(std::span<const int16_t> block) {
+  if (block.size() < 2) return false;
+  const auto [width, height] = BlockSizeOf(block);
+  return BlockElements(width, height) <= block.size();
+}
+
 void CaptureBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<int16_t> buffer) {
   int left = std::min(x1, x2), right = std::max(x1, x2);
   int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -174,13 +184,12 @@ void CaptureBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<int16_t>
 void PasteBlock(Machine& m, int x, int y, std::span<const int16_t> block) {
   if (block.size() < 2) throw Failure(kIllegalFunctionCall);
   // Read unsigned, as the adapter copy does: a negative size is a huge one and lands off screen.
-  int width = static_cast<uint16_t>(block[0]) / 8;
-  int height = static_cast<uint16_t>(block[1]);
+  const auto [width, height] = BlockSizeOf(block);
   if (width == 0 || height == 0 || !OnScreen(x, y) || !OnScreen(x + width - 1, y + height - 1)) {
     throw Failure(kIllegalFunctionCall);
   }
   // Never read past the block, whatever its header claims.
-  if (block.size() < BlockElements(width, height)) throw Failure(kIllegalFunctionCall);
+  if (!HoldsWholeBlock(block)) throw Failure(kIllegalFunctionCall);
   const auto* pixels = reinterpret_cast<const uint8_t*>(block.data() + 2);
   for (int row = 0; row < height; ++row) {
     std::memcpy(Pixel(m, x, y + row), pixels + row * width, width);

@@ -48,6 +48,14 @@ void DrawLine(Machine& m, int x1, int y1, int x2, int y2, int colour, Shape shap
 // bytes two to an element, low byte first. This is how many elements a block of `width` x
 // `height` pixels fills.
 size_t BlockElements(size_t width, size_t height);
+// A block's size in pixels as a paste reads elements 0 and 1 of `block`, which holds both: each
+// unsigned, the width in bits less any odd bits.
+struct BlockSize {
+  int width, height;
+};
+BlockSize BlockSizeOf(std::span<const int16_t> block);
+// Whether `block` holds its width, its height and every pixel byte that a paste reads.
+bool HoldsWholeBlock(std::span<const int16_t> block);
 
 // Fails when the rectangle leaves the screen or `buffer` holds fewer than 4 + w x h bytes. With
 // an odd pixel count the high byte of the last element keeps what it held.

@@ -2,6 +2,7 @@
 
 #include "formats/value_reader.h"
 #include "platform/error.h"
+#include "services/screen.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
 
@@ -19,11 +20,12 @@ Sprite ReadSprite(const std::string& path) {
   } catch (const Failure& failure) {
     throw UserError(path + ": not a sprite file (" + std::string(ErrorText(failure.code())) + ")");
   }
-  // As the cutter's paste reads a block: the width in bits, less any odd bits.
-  sprite.width = static_cast<uint16_t>(sprite.elements[0]) / 8;
-  sprite.height = static_cast<uint16_t>(sprite.elements[1]);
+  // As the cutter's paste reads a block.
+  const BlockSize size = BlockSizeOf(sprite.elements);
+  sprite.width = size.width;
+  sprite.height = size.height;
   const size_t count = static_cast<size_t>(sprite.width) * sprite.height;
-  if (count == 0 || 2 + (count + 1) / 2 > sprite.elements.size()) {
+  if (count == 0 || !HoldsWholeBlock(sprite.elements)) {
     throw UserError(path + ": its elements do not hold a whole image block");
   }
   sprite.pixels.resize(count);
