@@ -12,6 +12,7 @@
 #include "formats/sprite_file.h"
 #include "painter.h"
 #include "picture.h"
+#include "services/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -50,8 +51,8 @@ Picture DrawSample(std::string_view art) {
   return Draw({"panel.txt", art}, picture);
 }
 
-// The icon as a sprite file: the last index, a line end, then the elements of its image block
-// (width in bits, height, two pixels to an element, low byte first), padded with zeros.
+// The icon as a sprite file: the last index, a line end, then the elements of its image block,
+// padded with zeros.
 std::string IconFileText() {
   Picture scratch;
   Painter painter(scratch);
@@ -59,16 +60,11 @@ std::string IconFileText() {
   const PixelMap& icon = painter.Map("icon");
   if (icon.width > kIconMaxWidth || icon.height > kIconMaxHeight)
     throw std::runtime_error("the icon does not fit beside the preview");
+  // Clear pixels show the panel's black.
+  std::vector<uint8_t> pixels;
+  for (const int pixel : icon.pixels) pixels.push_back(static_cast<uint8_t>(std::max(pixel, 0)));
   std::vector<int16_t> elements(kIconLastIndex + 1, 0);
-  elements[0] = static_cast<int16_t>(icon.width * 8);
-  elements[1] = static_cast<int16_t>(icon.height);
-  // Two pixels to an element, the first in the low byte; clear pixels show the panel's black.
-  const int count = icon.width * icon.height;
-  for (int i = 0; i < count; i += 2) {
-    const int first = std::max(icon.pixels[i], 0);
-    const int second = i + 1 < count ? std::max(icon.pixels[i + 1], 0) : 0;
-    elements[2 + i / 2] = static_cast<int16_t>(first | second << 8);
-  }
+  PackBlock(icon.width, icon.height, pixels, elements);
   return SpriteFileText(kIconLastIndex, elements);
 }
 

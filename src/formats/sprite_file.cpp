@@ -13,6 +13,11 @@ namespace {
 constexpr int kReadChannel = 6;
 constexpr int kWriteChannel = 1;
 
+// The last element a w x h block fills.
+int BlockLastIndex(int width, int height) {
+  return static_cast<int>(BlockElements(width, height)) - 1;
+}
+
 void ReadSpriteValues(ValueReader& reader, std::span<int16_t> block) {
   reader.ReadNumber();  // the file's own last index; the block's size decides instead
   for (int16_t& element : block) element = reader.ReadNumber();
@@ -72,23 +77,16 @@ std::string SpriteFileText(int16_t last_index, std::span<const int16_t> elements
 bool SpriteFileHolds(int width, int height) {
   constexpr int kLargest = INT16_MAX;
   return width >= 1 && height >= 1 && width <= kLargest / 8 && height <= kLargest &&
-         (width * height + 3) / 2 <= kLargest;
+         BlockLastIndex(width, height) <= kLargest;
 }
 
 std::string SpriteFileTextOfPixels(int width, int height, std::span<const uint8_t> pixels) {
   if (!SpriteFileHolds(width, height)) throw Failure(kOverflow);
-  const int own_last_index = (width * height + 3) / 2;
   const int rule_last_index = SpriteLastIndex(width, height);
-  const int last_index = rule_last_index <= INT16_MAX ? rule_last_index : own_last_index;
+  const int last_index =
+      rule_last_index <= INT16_MAX ? rule_last_index : BlockLastIndex(width, height);
   std::vector<int16_t> elements(static_cast<size_t>(last_index) + 1, 0);
-  elements[0] = static_cast<int16_t>(width * 8);
-  elements[1] = static_cast<int16_t>(height);
-  // Two pixels to an element, the first in the low byte.
-  const size_t count = static_cast<size_t>(width) * height;
-  for (size_t i = 0; i < count; ++i) {
-    const auto byte = static_cast<uint16_t>(pixels[i] << (i % 2 == 0 ? 0 : 8));
-    elements[2 + i / 2] = static_cast<int16_t>(static_cast<uint16_t>(elements[2 + i / 2]) | byte);
-  }
+  PackBlock(width, height, pixels, elements);
   return SpriteFileText(static_cast<int16_t>(last_index), elements);
 }
 
@@ -96,5 +94,5 @@ int SpriteLastIndex(int width, int height) {
   int last_index = (width - 3) * (height - 3) + 4;
   if (last_index <= 300) last_index += 120;
   if (last_index >= 1600) last_index -= 700;
-  return std::max(last_index, (width * height + 3) / 2);
+  return std::max(last_index, BlockLastIndex(width, height));
 }

@@ -165,6 +165,26 @@ bool HoldsWholeBlock(std::span<const int16_t> block) {
   return BlockElements(width, height) <= block.size();
 }
 
+void PackBlock(int width, int height, std::span<const uint8_t> pixels, std::span<int16_t> block) {
+  block[0] = static_cast<int16_t>(width * 8);
+  block[1] = static_cast<int16_t>(height);
+  const size_t count = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < count; i += 2) {
+    const unsigned second = i + 1 < count ? pixels[i + 1] : 0;
+    block[2 + i / 2] = static_cast<int16_t>(pixels[i] | second << 8);
+  }
+}
+
+std::vector<uint8_t> UnpackBlock(std::span<const int16_t> block) {
+  const auto [width, height] = BlockSizeOf(block);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const auto element = static_cast<uint16_t>(block[2 + i / 2]);
+    pixels[i] = static_cast<uint8_t>(i % 2 == 0 ? element & 0xFF : element >> 8);
+  }
+  return pixels;
+}
+
 void CaptureBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<int16_t> buffer) {
   int left = std::min(x1, x2), right = std::max(x1, x2);
   int top = std::min(y1, y2), bottom = std::max(y1, y2);

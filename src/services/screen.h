@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -56,6 +57,11 @@ struct BlockSize {
 BlockSize BlockSizeOf(std::span<const int16_t> block);
 // Whether `block` holds its width, its height and every pixel byte that a paste reads.
 bool HoldsWholeBlock(std::span<const int16_t> block);
+// Writes the block of the w x h `pixels` (row after row from the top) into the first
+// BlockElements(w, h) elements of `block`; an odd pixel count leaves the last high byte 0.
+void PackBlock(int width, int height, std::span<const uint8_t> pixels, std::span<int16_t> block);
+// The pixels of a block that HoldsWholeBlock, row after row from the top.
+std::vector<uint8_t> UnpackBlock(std::span<const int16_t> block);
 
 // Fails when the rectangle leaves the screen or `buffer` holds fewer than 4 + w x h bytes. With
 // an odd pixel count the high byte of the last element keeps what it held.

@@ -28,10 +28,6 @@ Sprite ReadSprite(const std::string& path) {
   if (count == 0 || !HoldsWholeBlock(sprite.elements)) {
     throw UserError(path + ": its elements do not hold a whole image block");
   }
-  sprite.pixels.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const auto element = static_cast<uint16_t>(sprite.elements[2 + i / 2]);
-    sprite.pixels[i] = static_cast<uint8_t>(i % 2 == 0 ? element & 0xFF : element >> 8);
-  }
+  sprite.pixels = UnpackBlock(sprite.elements);
   return sprite;
 }
