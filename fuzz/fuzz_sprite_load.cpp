@@ -12,6 +12,7 @@
 #include "cutter/control_panel.h"
 #include "cutter/sprite_panel.h"
 #include "cutter/workspace.h"
+#include "formats/panel_places.h"
 #include "formats/sprite_file.h"
 #include "formats/value_reader.h"
 #include "platform/error.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kLeft = kLoadedSpriteX;
-constexpr int kTop = kLoadedSpriteY;
+constexpr int kLeft = panel_place::kLoadedSpriteX;
+constexpr int kTop = panel_place::kLoadedSpriteY;
 
 using Screen = decltype(Vga::memory);
 

@@ -17,11 +17,9 @@ constexpr PixelRect kPreviewBox{kPreview.left - 1, kPreview.top - 1, kPreview.ri
 // icon, the legend and the values, but neither the preview nor the panel's frame.
 constexpr PixelRect kMessageArea{56, 145, 316, 194};
 
-// The top-left corners of the icon and of a sprite the L key shows beside the preview.
+// The top-left corner of the icon.
 constexpr int kIconX = 63;
 constexpr int kIconY = 151;
-constexpr int kLoadedSpriteX = 58;
-constexpr int kLoadedSpriteY = 150;
 
 void ClearMessageArea(Machine& m);
 

@@ -6,6 +6,7 @@
 
 #include "cutter/control_panel.h"
 #include "cutter/editor.h"
+#include "formats/panel_places.h"
 #include "formats/sprite_file.h"
 #include "platform/error.h"
 #include "services/screen.h"
@@ -108,5 +109,6 @@ void LoadSpriteIntoPanel(Workspace& w, std::string_view path) {
   ReadSpriteFile(channels, path, w.loaded_sprite);
   channels.Close(kLoadChannel);
   if (!HoldsWholeBlock(w.loaded_sprite)) throw Failure(kSubscriptOutOfRange);
-  PasteBlock(w.s.machine, kLoadedSpriteX, kLoadedSpriteY, w.loaded_sprite);
+  PasteBlock(w.s.machine, panel_place::kLoadedSpriteX, panel_place::kLoadedSpriteY,
+             w.loaded_sprite);
 }

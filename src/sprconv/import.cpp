@@ -4,12 +4,10 @@
 #include <cstddef>
 
 #include "formats/panel_colours.h"
+#include "formats/panel_places.h"
 #include "sprconv/colour_reduction.h"
 
 namespace {
-
-// The lowest row the selection frame's outline reaches.
-constexpr int kLowestFrameRow = 142;
 
 constexpr uint8_t kDroppedBits = 2;
 
@@ -102,6 +100,6 @@ ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& op
 }
 
 bool HasContentBelowFrame(const ScreenPicture& picture) {
-  return std::any_of(picture.pixels.begin() + (kLowestFrameRow + 1) * Vga::kWidth,
+  return std::any_of(picture.pixels.begin() + (panel_place::kLowestFrameRow + 1) * Vga::kWidth,
                      picture.pixels.end(), [](uint8_t index) { return index != 0; });
 }

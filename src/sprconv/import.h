@@ -23,6 +23,6 @@ struct ImportOptions {
 // is colour 0 (black, for a true-colour picture).
 ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& options);
 
-// Whether the picture shows anything but colour 0 below row 142, which the cutter's frame cannot
-// reach.
+// Whether the picture shows anything but colour 0 below panel_place::kLowestFrameRow, which the
+// cutter's frame cannot reach.
 bool HasContentBelowFrame(const ScreenPicture& picture);

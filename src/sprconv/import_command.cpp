@@ -1,6 +1,8 @@
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "formats/panel_places.h"
 #include "sprconv/commands.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
@@ -20,8 +22,9 @@ void RunImport(const ImportArguments& arguments) {
   if (arguments.sci) files.Write(outputs[2], SciPictureBytes(picture));
   files.Commit();
   if (HasContentBelowFrame(picture)) {
-    Note(outputs[1] +
-         ": the picture goes on below row 142, under the cutter's panel, where its "
-         "frame cannot reach (--at moves the picture; cut takes any part)");
+    Note(outputs[1] + ": the picture goes on below row " +
+         std::to_string(panel_place::kLowestFrameRow) +
+         ", under the cutter's panel, where its frame cannot reach (--at moves the picture; cut "
+         "takes any part)");
   }
 }

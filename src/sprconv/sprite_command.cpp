@@ -2,6 +2,7 @@
 #include <map>
 #include <vector>
 
+#include "formats/panel_places.h"
 #include "formats/sprite_file.h"
 #include "sprconv/colour_reduction.h"
 #include "sprconv/commands.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-// The largest sprite the panel's load can show, pasted at (58,150).
-constexpr int kLoadableWidth = Vga::kWidth - 58;
-constexpr int kLoadableHeight = Vga::kHeight - 150;
+// The largest sprite the panel's load can show, from where it pastes it to the screen's corner.
+constexpr int kLoadableWidth = Vga::kWidth - panel_place::kLoadedSpriteX;
+constexpr int kLoadableHeight = Vga::kHeight - panel_place::kLoadedSpriteY;
 
 // A true-colour picture in the nearest colours of the palette, each colour looked up once.
 std::vector<uint8_t> NearestIndices(const RgbaImage& image, const ColourTable& palette) {
