@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/dos_files.h"
 #include "sprconv/messages.h"
@@ -41,6 +44,20 @@ size_t ReadSome(dos::File& file, const std::string& path, std::span<uint8_t> buf
   }
   return done;
 }
+
+// Alike for the spellings of a name that SameName takes for one: it leaves out the bit that tells
+// a letter's two cases apart.
+struct CaselessHash {
+  size_t operator()(std::string_view name) const {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(c | 0x20);
+    return std::hash<std::string>{}(key);
+  }
+};
+
+struct SameNameEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return dos::SameName(a, b); }
+};
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int error) {
   throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
@@ -109,11 +126,10 @@ void CheckOutputName(const std::string& path, bool force) {
 }
 
 void CheckOutputNames(const std::vector<std::string>& paths, bool force) {
-  for (size_t i = 0; i < paths.size(); ++i) {
-    CheckOutputName(paths[i], force);
-    for (size_t j = 0; j < i; ++j) {
-      if (dos::SameName(paths[i], paths[j])) throw UserError(paths[i] + ": named twice");
-    }
+  std::unordered_set<std::string_view, CaselessHash, SameNameEqual> named;
+  for (const std::string& path : paths) {
+    CheckOutputName(path, force);
+    if (!named.insert(path).second) throw UserError(path + ": named twice");
   }
 }
 
