@@ -17,7 +17,7 @@ void RunImport(const ImportArguments& arguments) {
 
   const ScreenPicture picture = LoadScreen(arguments.source);
   OutputFiles files;
-  files.Write(outputs[0], PaletteFileBytes(picture.palette));
+  files.Write(outputs[0], ColourBytes(picture.palette));
   files.Write(outputs[1], ScreenImageBytes(picture));
   if (arguments.sci) files.Write(outputs[2], SciPictureBytes(picture));
   files.Commit();

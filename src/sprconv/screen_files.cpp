@@ -95,18 +95,12 @@ ColourTable ReadPaletteFile(const std::string& path) {
   return machine.vga.Registers();
 }
 
-std::vector<uint8_t> PaletteFileBytes(const ColourTable& palette) {
-  std::vector<uint8_t> bytes;
-  for (const auto& colour : palette) bytes.insert(bytes.end(), colour.begin(), colour.end());
-  return bytes;
-}
-
 std::vector<uint8_t> ScreenImageBytes(const ScreenPicture& picture) {
   return ScreenImageFileBytes(picture.pixels);
 }
 
 std::vector<uint8_t> SciPictureBytes(const ScreenPicture& picture) {
-  return SciPictureFileBytes(PaletteFileBytes(picture.palette), picture.pixels);
+  return SciPictureFileBytes(ColourBytes(picture.palette), picture.pixels);
 }
 
 std::string WithoutExtension(const std::string& path) {

@@ -20,8 +20,7 @@ ScreenPicture ReadScreenPicture(const std::string& path);
 // A palette file's colours as the colour registers take them. Throws UserError as above.
 ColourTable ReadPaletteFile(const std::string& path);
 
-// The three files' bytes.
-std::vector<uint8_t> PaletteFileBytes(const ColourTable& palette);
+// The three files' bytes; the palette file holds ColourBytes of the picture's palette.
 std::vector<uint8_t> ScreenImageBytes(const ScreenPicture& picture);
 std::vector<uint8_t> SciPictureBytes(const ScreenPicture& picture);
 
