@@ -246,6 +246,32 @@ int CloseDescriptor(int& fd) {
   return closed != 0 ? errno : 0;
 }
 
+// ResolvePath, with each part looked up by `find`, as FindEntry does.
+template <typename Find>
+std::string Resolve(std::string_view path, Find find) {
+  const bool from_root = !path.empty() && IsSeparator(path[0]);
+  std::string resolved(from_root ? 1 : 0, '/');
+  size_t start = from_root ? 1 : 0;
+  bool folder_exists = true;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string part(path.substr(start, end - start));
+    if (folder_exists && !part.empty() && part != "." && part != "..") {
+      if (auto found = find(resolved, part)) {
+        part = *found;
+      } else {
+        folder_exists = false;
+      }
+    }
+    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    resolved += part;
+    if (end == path.size()) break;
+    start = end + 1;
+  }
+  return resolved;
+}
+
 }  // namespace
 
 void InjectFault(Fault fault) {
@@ -315,29 +341,7 @@ bool IsValidName(std::string_view path) {
   return true;
 }
 
-std::string ResolvePath(std::string_view path) {
-  const bool from_root = !path.empty() && IsSeparator(path[0]);
-  std::string resolved(from_root ? 1 : 0, '/');
-  size_t start = from_root ? 1 : 0;
-  bool folder_exists = true;
-  while (start <= path.size()) {
-    size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    std::string part(path.substr(start, end - start));
-    if (folder_exists && !part.empty() && part != "." && part != "..") {
-      if (auto found = FindEntry(resolved, part)) {
-        part = *found;
-      } else {
-        folder_exists = false;
-      }
-    }
-    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
-    resolved += part;
-    if (end == path.size()) break;
-    start = end + 1;
-  }
-  return resolved;
-}
+std::string ResolvePath(std::string_view path) { return Resolve(path, FindEntry); }
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -380,7 +384,10 @@ int File::Open(std::string_view path, Access access) {
 
 int File::Create(std::string_view path) {
   Close();
-  std::string host_path = ResolvePath(path);
+  return CreateAt(ResolvePath(path));
+}
+
+int File::CreateAt(const std::string& host_path) {
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
   if (int error = WriteRefusal(host_path)) return error;
   FolderChange change(host_path);
@@ -399,12 +406,15 @@ int File::Create(std::string_view path) {
 
 int File::CreateReplacement(std::string_view path) {
   Close();
-  std::string target = ResolvePath(path);
+  return CreateReplacementOf(ResolvePath(path));
+}
+
+int File::CreateReplacementOf(const std::string& target) {
   struct stat st;
   bool exists = stat(target.c_str(), &st) == 0;
   int stat_errno = exists ? 0 : errno;
   // Only a plain file can be replaced by renaming; a device is written in place.
-  if (exists && IsDevice(st)) return Create(path);
+  if (exists && IsDevice(st)) return CreateAt(target);
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, target);
   if (!exists && stat_errno != ENOENT) return ErrorOf(stat_errno, target);
   if (exists) {
@@ -523,7 +533,11 @@ ReplacementBatch::~ReplacementBatch() {
 }
 
 int ReplacementBatch::CreateReplacement(File& file, std::string_view path) {
-  if (int error = file.CreateReplacement(path)) return error;
+  file.Close();
+  auto find = [this](const std::string& folder, std::string_view name) {
+    return folders_.FindEntry(folder, name);
+  };
+  if (int error = file.CreateReplacementOf(Resolve(path, find))) return error;
   return file.replacement_of_.empty() ? kOk : KeepDisk(file);  // a device is written in place
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/folder_index.h"
+
 // DOS-style files on the host: letter case does not tell names apart, a file whose owner-write
 // bit is clear is read-only (for root too), and failures are DOS error numbers.
 namespace dos {
@@ -98,6 +100,10 @@ class File {
  private:
   friend class ReplacementBatch;
 
+  // Create and CreateReplacement for a path already resolved to the host's.
+  int CreateAt(const std::string& host_path);
+  int CreateReplacementOf(const std::string& target);
+
   int fd_ = -1;
   std::string replacement_of_;  // target of a file from CreateReplacement
   std::string host_path_;
@@ -114,7 +120,9 @@ class ReplacementBatch {
   ReplacementBatch& operator=(const ReplacementBatch&) = delete;
   ~ReplacementBatch();
 
-  // File::CreateReplacement, for a file that Add then hands to the batch once it is written.
+  // File::CreateReplacement, for a file that Add then hands to the batch once it is written. The
+  // name is looked up in its folder as the batch first found it, with the batch's own files since
+  // (FoldersAsFound), so that the folder is not read again for each new file.
   int CreateReplacement(File& file, std::string_view path);
   // Closes `file`, from CreateReplacement, and keeps it to be put in place by Commit; a failure
   // removes it. A device written in place is only closed.
@@ -140,6 +148,7 @@ class ReplacementBatch {
   void Abandon(size_t first);
   void CloseDisks();
 
+  FoldersAsFound folders_;
   std::vector<Replacement> replacements_;
   std::vector<Disk> disks_;
   std::string failed_target_;

@@ -50,11 +50,13 @@ struct Index {
   // Whether a change after `stamp` is sure to move it; if not, the index may lack a change made
   // within the stamp's step and answers only what can be checked.
   bool settled;
+  uint64_t read;  // which read of a folder gave the names, counted from 1
   Names names;
 };
 
 using FolderKey = std::pair<dev_t, ino_t>;
 std::map<FolderKey, Index> indexes;
+uint64_t reads_made = 0;
 
 FolderKey KeyOf(const FolderStamp& stamp) { return {stamp.device, stamp.inode}; }
 
@@ -129,7 +131,7 @@ Index* ReadFolder(const std::string& folder) {
     return nullptr;
   }
   // Stamped before the names are read: a change the listing misses moves the stamp.
-  Index index{StampOf(st), Settled(StampOf(st), before), {}};
+  Index index{StampOf(st), Settled(StampOf(st), before), ++reads_made, {}};
   // Sized from the folder's size, of which common file systems give a name at least this many
   // bytes, so that the table is not rebuilt again and again as the names come.
   constexpr off_t kLeastBytesAName = 16;
@@ -184,6 +186,20 @@ std::optional<std::string> FindEntry(const std::string& folder, std::string_view
   index = ReadFolder(folder);
   if (index == nullptr) return std::nullopt;
   return Choose(index->names, name);
+}
+
+std::optional<std::string> FoldersAsFound::FindEntry(const std::string& folder,
+                                                     std::string_view name) {
+  const Index* index = indexes.empty() ? nullptr : CurrentIndex(folder);
+  if (index != nullptr && reads_.contains(index->read)) return Choose(index->names, name);
+  const uint64_t reads_before = reads_made;
+  std::optional<std::string> found = dos::FindEntry(folder, name);
+  // Relied on from now on only where it holds the folder as it is: read just now, or settled.
+  index = indexes.empty() ? nullptr : CurrentIndex(folder);
+  if (index != nullptr && (index->read > reads_before || index->settled)) {
+    reads_.insert(index->read);
+  }
+  return found;
 }
 
 FolderChange::FolderChange(const std::string& host_path) : folder_(ParentOf(host_path)) {

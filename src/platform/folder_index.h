@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,20 @@ namespace dos {
 // `name` itself, else its upper-case spelling, else its lower-case one, else the first one the
 // folder lists in another case. None when there is no such entry or the folder cannot be read.
 std::optional<std::string> FindEntry(const std::string& folder, std::string_view name);
+
+// FindEntry for a program that creates many files in one go and puts them in place together: a
+// folder it has looked into is taken as it found it there, with the program's own changes since,
+// instead of being read again after each of them. Another program's change that moves the
+// folder's stamps still has it read anew; one that a change of the program's own leaves stamped
+// as it was goes unseen by these lookups, as does any change made between a file's creation and
+// its commit.
+class FoldersAsFound {
+ public:
+  std::optional<std::string> FindEntry(const std::string& folder, std::string_view name);
+
+ private:
+  std::set<uint64_t> reads_;  // the reads of the folders' indexes that these lookups relied on
+};
 
 // Which folder an index belongs to and the time stamps it was read or last changed with.
 struct FolderStamp {

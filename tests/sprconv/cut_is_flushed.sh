@@ -3,20 +3,8 @@
 # the disk before the first rename puts one in place, and the folder is flushed after the last.
 # Usage: cut_is_flushed.sh BIN_FOLDER
 set -eu
-bin=$(cd "$1" && pwd)
-command -v strace >/dev/null 2>&1 || { echo "strace is not installed; skipping"; exit 77; }
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-cd "$folder"
-head -c 64778 /dev/urandom >PIC.SCI
-mkdir CUTS
-# The leak checker of a sanitizer build cannot run under a tracer.
-if ! ASAN_OPTIONS=detect_leaks=0 strace -f -y -o log \
-  -e trace=fsync,fdatasync,syncfs,rename,renameat,renameat2 \
-  "$bin/sprconv" cut PIC.SCI --grid 160x100 --png --out CUTS/C >/dev/null 2>&1; then
-  echo "strace cannot trace here; skipping"
-  exit 77
-fi
+. "$(dirname "$0")/traced_cut.sh"
+traced_cut "$1" fsync,fdatasync,syncfs,rename,renameat,renameat2 --grid 160x100 --png --out CUTS/C
 cat log
 [ "$(ls CUTS | wc -l)" -eq 8 ] || { echo "the cut wrote $(ls CUTS | wc -l) files, not 8"; exit 1; }
 count() { grep -c "$1" log || true; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -142,6 +143,28 @@ TEST(FolderIndexTest, OwnChangesKeepTheIndexCurrentWithoutHidingOthers) {
   ASSERT_EQ(file.Close(), dos::kOk);  // abandoned
   EXPECT_EQ(dos::ResolvePath(folder / "NAVE.DAT"), folder / "Nave.Dat");
   EXPECT_EQ(EntryCount(folder.path()), 3u);
+}
+
+// A batch does not read its folder again for each new file, yet a file that someone else adds
+// between two of its files, once the clock has moved on, is replaced and not named twice.
+TEST(FolderIndexTest, ABatchSeesAChangeThatMovesTheFoldersStamps) {
+  TempFolder folder;
+  const std::vector<uint8_t> data = {7};
+  dos::ReplacementBatch batch;
+  auto write = [&](const char* name) {
+    dos::File file;
+    size_t done = 0;
+    ASSERT_EQ(batch.CreateReplacement(file, folder / name), dos::kOk) << name;
+    ASSERT_EQ(file.Write(data, done), dos::kOk) << name;
+    ASSERT_EQ(batch.Add(file), dos::kOk) << name;
+  };
+  write("ONE.SPR");
+  WaitForTheClockToStep();
+  Touch(folder / "two.spr");
+  write("TWO.SPR");
+  ASSERT_EQ(batch.Commit(), dos::kOk);
+  EXPECT_EQ(FilesUnder(folder.path()),
+            (std::map<std::string, std::vector<uint8_t>>{{"ONE.SPR", data}, {"two.spr", data}}));
 }
 
 TEST(FolderIndexTest, AStampIsSettledOnceTheClockIsAStepPastIt) {
