@@ -1,6 +1,5 @@
 #include "platform/dos_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -130,27 +129,24 @@ std::string TemporaryPattern(const std::string& folder) {
 }
 
 // Removes from `folder` the temporaries whose process no longer exists, once a run for each
-// folder (a folder may be large, and no later temporary of a dead run can appear in it).
+// folder (a folder may be large, and no later temporary of a dead run can appear in it). The
+// names come from the folder's index, which looking up the new file's name has most often just
+// read; a temporary it lacks, made within the clock's last step, is left to the next run.
 void RemoveStaleTemporaries(const std::string& folder) {
   static std::set<std::string> swept;
   if (!swept.insert(folder).second) return;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (!name.starts_with(kTemporaryPrefix)) continue;
-    std::string_view rest = name.substr(kTemporaryPrefix.size());
+  for (const std::string& name : NamesStartingWith(folder, kTemporaryPrefix)) {
+    std::string_view rest = std::string_view(name).substr(kTemporaryPrefix.size());
     pid_t pid = 0;
     auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
     if (failure != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') {
       continue;
     }
     if (kill(pid, 0) == 0 || errno != ESRCH) continue;
-    std::string path = JoinPath(folder, std::string(name));
+    std::string path = JoinPath(folder, name);
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) RemoveOwnFile(path);
   }
-  closedir(dir);
 }
 
 // The temporaries being written, which a signal that would end the program removes first. The

@@ -202,6 +202,17 @@ std::optional<std::string> FoldersAsFound::FindEntry(const std::string& folder,
   return found;
 }
 
+std::vector<std::string> NamesStartingWith(const std::string& folder, std::string_view prefix) {
+  Index* index = indexes.empty() ? nullptr : CurrentIndex(folder);
+  if (index == nullptr) index = ReadFolder(folder);
+  std::vector<std::string> names;
+  if (index == nullptr) return names;
+  for (const auto& [name, place] : index->names) {
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  return names;
+}
+
 FolderChange::FolderChange(const std::string& host_path) : folder_(ParentOf(host_path)) {
   if (!indexes.empty()) expected_ = StampOf(folder_);
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Finding a name in a folder whatever its letter case without reading the whole folder each time.
 // A folder that had to be read is kept as an index of its names. The index is trusted while the
@@ -33,6 +34,12 @@ class FoldersAsFound {
  private:
   std::set<uint64_t> reads_;  // the reads of the folders' indexes that these lookups relied on
 };
+
+// The names in `folder` that begin with `prefix`: from its index where that holds the folder's
+// names as its stamps now show them, else from a read of the folder, kept as its index. None when
+// the folder cannot be read. An index may lack, or still hold, a name that another program added
+// or removed within the clock's step of its stamps.
+std::vector<std::string> NamesStartingWith(const std::string& folder, std::string_view prefix);
 
 // Which folder an index belongs to and the time stamps it was read or last changed with.
 struct FolderStamp {
