@@ -445,22 +445,18 @@ int File::Commit() {
   // done, so that a power cut leaves the old file or the new one.
   int sync_errno = fsync(fd_) == 0 ? 0 : errno;
   int closing_errno = CloseDescriptor(fd_);
-  std::string temporary = std::exchange(host_path_, "");
-  std::string target = std::exchange(replacement_of_, "");
+  const ReplacementBatch::Replacement replacement{std::exchange(host_path_, ""),
+                                                  std::exchange(replacement_of_, "")};
   int error = kOk;
+  size_t placed = 0;
   if (sync_errno != 0 || closing_errno != 0) {
-    error = ErrorOf(sync_errno != 0 ? sync_errno : closing_errno, target);
-  } else if (int refused = WriteRefusal(target)) {
-    error = refused;
-  } else if (int renaming_errno = RenameOwnFile(temporary, target)) {
-    error = ErrorOf(renaming_errno, target);
+    error = ErrorOf(sync_errno != 0 ? sync_errno : closing_errno, replacement.target);
   } else {
-    ReleaseTemporary(temporary);
-    int folder_errno = SyncFolder(ParentOf(target));
-    return folder_errno != 0 ? ErrorOf(folder_errno, target) : kOk;
+    std::string failed_target;
+    error = ReplacementBatch::PutInPlace({&replacement, 1}, placed, failed_target);
   }
-  RemoveOwnFile(temporary);
-  ReleaseTemporary(temporary);
+  if (placed == 0) RemoveOwnFile(replacement.temporary);
+  ReleaseTemporary(replacement.temporary);
   return error;
 }
 
@@ -572,18 +568,29 @@ int ReplacementBatch::Commit() {
   // As for a single file: the data reach the disk before the names lead to them, and the names
   // before the batch is done.
   int error = FlushDisks();
-  for (size_t i = 0; error == kOk && i < replacements_.size(); ++i) {
-    if ((error = WriteRefusal(replacements_[i].target)) != kOk) {
-      failed_target_ = replacements_[i].target;
+  size_t placed = 0;
+  if (error == kOk) error = PutInPlace(replacements_, placed, failed_target_);
+  Abandon(placed);
+  CloseDisks();
+  return error;
+}
+
+int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements, size_t& placed,
+                                 std::string& failed_target) {
+  placed = 0;
+  for (const Replacement& replacement : replacements) {
+    if (int refused = WriteRefusal(replacement.target)) {
+      failed_target = replacement.target;
+      return refused;
     }
   }
+  int error = kOk;
   std::vector<std::string> folders;
-  size_t placed = 0;
-  for (; error == kOk && placed < replacements_.size(); ++placed) {
-    const Replacement& replacement = replacements_[placed];
+  for (; placed < replacements.size(); ++placed) {
+    const Replacement& replacement = replacements[placed];
     if (int renaming_errno = RenameOwnFile(replacement.temporary, replacement.target)) {
       error = ErrorOf(renaming_errno, replacement.target);
-      failed_target_ = replacement.target;
+      failed_target = replacement.target;
       break;
     }
     std::string folder = ParentOf(replacement.target);
@@ -591,15 +598,13 @@ int ReplacementBatch::Commit() {
       folders.push_back(std::move(folder));
     }
   }
-  Abandon(placed);
   for (const std::string& folder : folders) {
     int folder_errno = SyncFolder(folder);
     if (folder_errno != 0 && error == kOk) {
       error = ErrorOf(folder_errno, folder);
-      failed_target_ = folder;
+      failed_target = folder;
     }
   }
-  CloseDisks();
   return error;
 }
 

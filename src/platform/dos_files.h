@@ -134,6 +134,8 @@ class ReplacementBatch {
   const std::string& failed_target() const { return failed_target_; }
 
  private:
+  friend class File;
+
   struct Replacement {
     std::string temporary;
     std::string target;
@@ -143,6 +145,11 @@ class ReplacementBatch {
     int fd;  // of the batch's first file there, opened before anything was written to the disk
     std::string first_target;
   };
+  // Puts each temporary in place of its target, in order, once every target may still be
+  // written, and then flushes their folders; a single replacement is committed the same way.
+  // `placed` is how many are in place, `failed_target` the host path an error concerns.
+  static int PutInPlace(std::span<const Replacement> replacements, size_t& placed,
+                        std::string& failed_target);
   int KeepDisk(const File& file);
   int FlushDisks();
   void Abandon(size_t first);
