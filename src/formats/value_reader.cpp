@@ -81,20 +81,17 @@ void StripText(std::string& value) {
 }  // namespace
 
 int ValueReader::Peek() {
-  if (position_ < chunk_.size() && chunk_[position_] != kEndOfFileByte) return chunk_[position_];
   if (at_end_) return -1;
   if (position_ == chunk_.size()) {
     chunk_ = next_chunk_();
     position_ = 0;
-    if (chunk_.empty()) {
-      // The end of the file stays where it is: nothing after it is ever read.
-      at_end_ = true;
-      return -1;
-    }
   }
-  if (chunk_[position_] != kEndOfFileByte) return chunk_[position_];
-  at_end_ = true;
-  return -1;
+  // The end of the file stays where it is: nothing after it is ever read.
+  if (chunk_.empty() || chunk_[position_] == kEndOfFileByte) {
+    at_end_ = true;
+    return -1;
+  }
+  return chunk_[position_];
 }
 
 // Always after a Peek, which has the byte ready.
