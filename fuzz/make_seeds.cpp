@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/letter_case.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,13 +24,6 @@ namespace {
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
 }
 
 class Seeds {
@@ -46,7 +41,7 @@ class Seeds {
 
   // A file goes to the targets that read its kind, told by its name or its first byte.
   void AddFile(const std::string& name, const std::string& bytes) {
-    const std::string lower = Lower(fs::path(name).filename().string());
+    const std::string lower = dos::AsciiLower(fs::path(name).filename().string());
     const std::string extension = fs::path(lower).extension().string();
     if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFD) {
       Add("fuzz_screen_image", name, bytes);
@@ -106,8 +101,8 @@ class Seeds {
     }
     const std::string seed = "name" + std::to_string(names_++);
     Add("fuzz_dos_names", seed + "a", name);
-    Add("fuzz_dos_names", seed + "b", Lower(dos_form));
-    if (Lower(fs::path(name).extension().string()) == ".sci") {
+    Add("fuzz_dos_names", seed + "b", dos::AsciiLower(dos_form));
+    if (dos::AsciiLower(fs::path(name).extension().string()) == ".sci") {
       Add("fuzz_pixra_command_line", seed + "a", name);
       Add("fuzz_pixra_command_line", seed + "b", fs::path(name).filename().string() + " extra");
       // A parameter longer than the 79 characters that reach the system.

@@ -1,14 +1,13 @@
 #include "cutter/editor.h"
 
 #include "cutter/keys.h"
+#include "platform/letter_case.h"
 #include "services/screen.h"
 
 namespace {
 
 constexpr char kCursorMark[] = "\xDC";
 constexpr char kEnter = 13;
-
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsLetterClass(char c) { return (c >= 'A' && c <= 'Z') || c == ' '; }
 bool IsNumberClass(char c) { return c >= '-' && c <= '9'; }
@@ -73,7 +72,7 @@ std::string EditLine(CutterState& s, int length, CharacterClass character_class,
     }
 
     // Two-byte keys class by their leading 0, so none of them is ever stored.
-    const char key_character = UpperCase(key[0]);
+    const char key_character = dos::AsciiUpper(key[0]);
     if (position < length && IsAccepted(key_character, character_class)) {
       PlayTone(m, 200, 0.2f);
       field[position - 1] = key_character;

@@ -1,13 +1,12 @@
 #include "cutter/workspace.h"
 
-#include <cctype>
-
 #include "cutter/control_panel.h"
 #include "cutter/editor.h"
 #include "cutter/keys.h"
 #include "cutter/recovery.h"
 #include "cutter/sprite_panel.h"
 #include "platform/error.h"
+#include "platform/letter_case.h"
 #include "services/screen.h"
 
 namespace {
@@ -135,7 +134,7 @@ void AskToLeave(CutterState& s) {
 }
 
 bool IsLetterKey(const std::string& key, char upper_case_letter) {
-  return key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == upper_case_letter;
+  return key.size() == 1 && dos::AsciiUpper(key[0]) == upper_case_letter;
 }
 
 // Always another colour than the picture's at (1, 1), within 5 to 254.

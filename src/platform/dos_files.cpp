@@ -20,6 +20,7 @@
 
 #include "platform/folder_index.h"
 #include "platform/host_path.h"
+#include "platform/letter_case.h"
 
 namespace dos {
 namespace {
@@ -324,8 +325,7 @@ bool InjectFaultFromEnvironment() {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
 }

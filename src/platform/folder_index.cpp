@@ -13,24 +13,16 @@
 
 #include "platform/dos_files.h"
 #include "platform/host_path.h"
+#include "platform/letter_case.h"
 
 namespace dos {
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string Spelled(std::string_view name, char (*letter_case)(char)) {
-  std::string spelled(name);
-  for (char& c : spelled) c = letter_case(c);
-  return spelled;
-}
 
 // The same for every spelling of a name (FNV-1a over the lower-case letters).
 struct FoldedHash {
   size_t operator()(const std::string& name) const {
     uint64_t hash = 14695981039346656037u;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 1099511628211u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211u;
     return static_cast<size_t>(hash);
   }
 };
@@ -153,8 +145,8 @@ Index* ReadFolder(const std::string& folder) {
 // The spelling of `name` in `names` that DOS takes, in the order FindEntry gives.
 std::optional<std::string> Choose(const Names& names, std::string_view name) {
   auto [first, last] = names.equal_range(std::string(name));
-  std::string upper = Spelled(name, Upper);
-  std::string lower = Spelled(name, Lower);
+  std::string upper = AsciiUpper(name);
+  std::string lower = AsciiLower(name);
   auto rank = [&](const std::string& spelling) {
     return spelling == name ? 0 : spelling == upper ? 1 : spelling == lower ? 2 : 3;
   };
@@ -176,7 +168,7 @@ std::optional<std::string> FindEntry(const std::string& folder, std::string_view
   if (Exists(JoinPath(folder, exact))) return exact;
   Index* index = indexes.empty() ? nullptr : CurrentIndex(folder);
   if (index != nullptr && index->settled) return Choose(index->names, name);
-  for (const std::string& spelling : {Spelled(name, Upper), Spelled(name, Lower)}) {
+  for (const std::string& spelling : {AsciiUpper(name), AsciiLower(name)}) {
     if (spelling != exact && Exists(JoinPath(folder, spelling))) return spelling;
   }
   if (index != nullptr) {

@@ -22,6 +22,7 @@
 #include "platform/dos_files.h"
 #include "platform/error.h"
 #include "platform/font.h"
+#include "platform/letter_case.h"
 #include "screen_checks.h"
 #include "temp_folder.h"
 
@@ -121,7 +122,7 @@ class KeyStream {
         Char('Q');
         Key(kBackspaceKey);
       }
-      Char(Chance(0.5) && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+      Char(Chance(0.5) ? dos::AsciiLower(c) : c);
     }
   }
   void Line(std::string_view text) {

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "installation_folder.h"
+#include "platform/dos_files.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -92,9 +92,10 @@ Outcome RunScript(const Installation& folder, const std::string& script,
 // What the converter made of NAVE.SCI, whatever the letter case of its names.
 void RemoveConvertedPicture(const Installation& folder) {
   for (const auto& entry : fs::directory_iterator(folder / "PICS")) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "nave.pal" || name == "nave.dat") fs::remove(entry.path());
+    const std::string name = entry.path().filename().string();
+    if (dos::SameName(name, "NAVE.PAL") || dos::SameName(name, "NAVE.DAT")) {
+      fs::remove(entry.path());
+    }
   }
 }
 

@@ -5,16 +5,14 @@
 
 #include "formats/picture_layouts.h"
 #include "platform/dos_files.h"
+#include "platform/letter_case.h"
 
 namespace {
 
 // The text from the first dot on, in capitals, as the menu compares it.
 std::string Extension(std::string_view name) {
   const size_t dot = name.find('.');
-  std::string extension(dot == std::string_view::npos ? "" : name.substr(dot));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
-  return extension;
+  return dos::AsciiUpper(dot == std::string_view::npos ? "" : name.substr(dot));
 }
 
 bool IsScreenImage(std::span<const uint8_t> bytes) {
