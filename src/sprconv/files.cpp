@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/dos_files.h"
+#include "platform/letter_case.h"
 #include "sprconv/messages.h"
 
 namespace {
@@ -45,13 +46,10 @@ size_t ReadSome(dos::File& file, const std::string& path, std::span<uint8_t> buf
   return done;
 }
 
-// Alike for the spellings of a name that SameName takes for one: it leaves out the bit that tells
-// a letter's two cases apart.
+// Alike for the spellings of a name that SameName takes for one.
 struct CaselessHash {
   size_t operator()(std::string_view name) const {
-    std::string key(name);
-    for (char& c : key) c = static_cast<char>(c | 0x20);
-    return std::hash<std::string>{}(key);
+    return std::hash<std::string>{}(dos::AsciiLower(name));
   }
 };
 

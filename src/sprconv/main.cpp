@@ -19,6 +19,8 @@ std::string FormatList() {
   return list;
 }
 
+constexpr int kFarthestAt = 1'000'000'000;
+
 // The options that say how a picture becomes the 320 x 200 screen, for import and cut.
 void AddPictureOptions(CLI::App& command, PictureSource& source, std::pair<int, int>& at) {
   static const std::map<std::string, Fit> kFits = {
@@ -30,7 +32,10 @@ void AddPictureOptions(CLI::App& command, PictureSource& source, std::pair<int, 
                   "screen is colour 0")
       ->transform(CLI::CheckedTransformer(kFits, CLI::ignore_case))
       ->option_text("crop|scale|pad");
-  command.add_option("--at", at, "X,Y for --fit crop or pad (default 0,0)")->delimiter(',');
+  // Bounded so that the window's corner, the negated offset, is always a number.
+  command.add_option("--at", at, "X,Y for --fit crop or pad (default 0,0)")
+      ->delimiter(',')
+      ->check(CLI::Range(-kFarthestAt, kFarthestAt));
   command.add_flag("--dither", source.options.dither, "dither a true-colour picture's colours");
   command.add_flag("--panel-colours", source.options.panel_colours,
                    "an indexed picture too gets the panel's colours in 138 to 142, its pixels "

@@ -12,7 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPanelIndices[] = {138, 139, 140, 141, 142};
 const Bytes kStandardPanel = {46, 50, 60, 63, 38, 18, 30, 42, 63, 63, 58, 18, 28, 63, 36};
 
 Bytes PanelEntries(const Bytes& palette) {
@@ -94,6 +93,11 @@ TEST_F(Import, FitsAnotherSizeByCropPadOrScale) {
        50,
        {"--fit", "pad", "--at", "10,20"},
        [](int x, int y) { return std::pair(x - 10, y - 20); }},
+      {"crop at the farthest offset",
+       10,
+       10,
+       {"--at", "-1000000000,-1000000000"},
+       [](int, int) { return std::pair(-1, -1); }},
       // 640 x 400 halves exactly: each screen pixel takes the source pixel under its centre.
       {"scale down",
        640,
@@ -119,6 +123,10 @@ TEST_F(Import, FitsAnotherSizeByCropPadOrScale) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadPair(Path("OUT")).pixels, ExpectedScreen(picture, c.source));
   }
+  const Outcome too_far =
+      Sprconv({"import", "in.png", "OUT", "--force", "--at", "-2147483648,0"}, folder.path());
+  EXPECT_EQ(too_far.status, 2);
+  EXPECT_NE(too_far.err.find("not in range"), std::string::npos) << too_far.err;
 }
 
 TEST_F(Import, PanelColoursMoveAnIndexedPictureOffTheFiveEntries) {
