@@ -83,17 +83,6 @@ finish() {
   program_pid=""
 }
 
-# echoed NAME LINE: waits (at most 10 s) until NAME's output holds LINE. xdotool types a
-# character the keyboard map lacks by mapping it to a spare key for a moment; the window reads
-# that key's character only as it takes the event, so the next such character waits for it.
-echoed() {
-  for _ in $(seq 100); do
-    grep -qx "$2" "$work/$1.out" && return 0
-    sleep 0.1
-  done
-  fail "$1: no '$2'"
-}
-
 # shows NAME DUMP: whether the window comes to show the screen of DUMP within 5 s. On a
 # difference the last capture and a picture of the differing pixels are kept as NAME-*.png.
 shows() {
@@ -115,10 +104,10 @@ start driver "$bin/window_driver" "$work/driver.dump" --scale 2 --mute --frame-l
 # Typed text, cursor and function keys (the keypad's with Num Lock off), Alt+letters, the
 # keys with a character code; then keys a PC did not have, which are ignored; then a pause
 # that a Shift alone ends, leaving nothing in the buffer; then Escape.
-xdotool type --delay 30 'aZ ñ'
-echoed driver 'key 164 0'
-xdotool type '¿'
-echoed driver 'key 168 0'
+xdotool type --delay 30 'aZ '
+# xdotool types a character the keyboard lacks on a spare key that it maps for the time between
+# press and release; the window reads the map as it takes the press, so the time is long.
+xdotool type --delay 2000 'ñ¿'
 xdotool key --delay 30 Left KP_Left Up KP_Up Home KP_Home End Prior Next Insert KP_Delete F1 F10 F11 \
   F12 alt+q alt+z alt+1 Tab BackSpace Return KP_Enter Super_L F13 XF86AudioPlay Menu p Shift_L x
 sleep 0.5
