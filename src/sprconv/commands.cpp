@@ -15,3 +15,11 @@ ScreenPicture LoadScreen(const PictureSource& source) {
   if (!source.panel_from.empty()) options.panel_from = ReadPaletteFile(source.panel_from);
   return ImportPicture(DecodePicture(ReadInputFile(source.path), source.path), options);
 }
+
+std::vector<std::string> SourceFiles(const PictureSource& source) {
+  std::vector<std::string> files = IsScreenPictureName(source.path)
+                                       ? ScreenPictureFiles(source.path)
+                                       : std::vector<std::string>{source.path};
+  if (!source.panel_from.empty()) files.push_back(source.panel_from);
+  return files;
+}

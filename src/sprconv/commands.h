@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sprconv/import.h"
 
@@ -64,3 +65,5 @@ void RunCut(const CutArguments& arguments);
 // The screen a picture source gives: a pair or an SCI picture as it is, any other picture
 // imported with the source's options.
 ScreenPicture LoadScreen(const PictureSource& source);
+// The files LoadScreen reads.
+std::vector<std::string> SourceFiles(const PictureSource& source);

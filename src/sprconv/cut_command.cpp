@@ -20,6 +20,7 @@ struct Cut {
   std::string sprite_path;
   std::string label;
   Rect rect;
+  std::string listed_name;  // the name a list gives it; empty for a grid's cell
 };
 
 // "AxB" with the separator given, as two whole numbers.
@@ -74,7 +75,7 @@ std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& pi
   std::vector<Cut> cuts;
   for (size_t i = 0; i < cells.size(); ++i) {
     const std::string label = Numbered("", static_cast<int>(i) + 1, digits);
-    cuts.push_back({arguments.out + label + ".SPR", label, cells[i]});
+    cuts.push_back({arguments.out + label + ".SPR", label, cells[i], ""});
   }
   return cuts;
 }
@@ -98,10 +99,15 @@ std::vector<Cut> ListedCuts(const CutArguments& arguments) {
                       ": expected NAME X Y W H");
     }
     const std::string file = WithoutExtension(name) == name ? name + ".SPR" : name;
-    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect});
+    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect, name});
   }
   if (cuts.empty()) throw UserError(arguments.list + ": lists no cut");
   return cuts;
+}
+
+// A list names files inside --out only: a folder part could reach any file of the user's.
+bool IsPlainName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
 std::string RectText(const Rect& rect) {
@@ -125,7 +131,17 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
     if (arguments.png) outputs.push_back(WithExtension(cut.sprite_path, "PNG"));
   }
   if (!arguments.sheet.empty()) outputs.push_back(arguments.sheet);
-  CheckOutputNames(outputs, arguments.force);
+  CheckNamedOnce(outputs);
+  for (const Cut& cut : cuts) {
+    if (!cut.listed_name.empty() && !IsPlainName(cut.listed_name)) {
+      throw UserError(arguments.list + ": " + cut.listed_name +
+                      ": a cut's name is a file name inside --out, without '/', '\\' or '..'");
+    }
+  }
+  for (const std::string& output : outputs) CheckOutputName(output, arguments.force);
+  std::vector<std::string> inputs = SourceFiles(arguments.source);
+  if (!arguments.list.empty()) inputs.push_back(arguments.list);
+  CheckNoOutputIsInput(outputs, inputs);
 }
 
 }  // namespace

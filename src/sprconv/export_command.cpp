@@ -29,6 +29,7 @@ void RunExport(const ExportArguments& arguments) {
     if (!output->empty()) outputs.push_back(*output);
   }
   CheckOutputNames(outputs, arguments.force);
+  CheckNoOutputIsInput(outputs, {arguments.sprite, arguments.palette});
 
   const Sprite sprite = ReadSprite(arguments.sprite);
   std::optional<ColourTable> palette;

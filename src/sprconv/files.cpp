@@ -123,11 +123,33 @@ void CheckOutputName(const std::string& path, bool force) {
   }
 }
 
-void CheckOutputNames(const std::vector<std::string>& paths, bool force) {
-  std::unordered_set<std::string_view, CaselessHash, SameNameEqual> named;
+void CheckNamedOnce(const std::vector<std::string>& paths) {
+  std::unordered_set<std::string, CaselessHash, SameNameEqual> named;
   for (const std::string& path : paths) {
-    CheckOutputName(path, force);
-    if (!named.insert(path).second) throw UserError(path + ": named twice");
+    const std::filesystem::path host(dos::ResolvePath(path));
+    if (!named.insert(host.lexically_normal().string()).second) {
+      throw UserError(path + ": named twice");
+    }
+  }
+}
+
+void CheckOutputNames(const std::vector<std::string>& paths, bool force) {
+  CheckNamedOnce(paths);
+  for (const std::string& path : paths) CheckOutputName(path, force);
+}
+
+void CheckNoOutputIsInput(const std::vector<std::string>& outputs,
+                          const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    dos::File file;
+    // An input that cannot be opened is reported when it is read.
+    if (file.Open(input, dos::Access::kRead) != dos::kOk) continue;
+    for (const std::string& output : outputs) {
+      if (file.SameFileAs(output)) {
+        throw UserError(output + ": the same file as the input " + input +
+                        "; sprconv does not write over what it reads");
+      }
+    }
   }
 }
 

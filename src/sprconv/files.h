@@ -19,8 +19,15 @@ void CheckInputFile(const std::string& path);
 // Refuses, before anything is written, an output name DOS does not accept and, unless `force`,
 // a name that exists already.
 void CheckOutputName(const std::string& path, bool force);
-// The same for each of a run's outputs, and refuses two that DOS takes for one name.
+// Refuses two of a run's outputs that name one file: the same name under DOS's letter case, or
+// one spelt through "." or ".." parts.
+void CheckNamedOnce(const std::vector<std::string>& paths);
+// CheckNamedOnce, then CheckOutputName for each.
 void CheckOutputNames(const std::vector<std::string>& paths, bool force);
+// Refuses, before anything is written, an output that is one of the run's inputs (the same device
+// and inode, by any name or link), so that no run replaces what it reads.
+void CheckNoOutputIsInput(const std::vector<std::string>& outputs,
+                          const std::vector<std::string>& inputs);
 
 // Writes the whole file beside its target and then puts it in place, so that a failure never
 // leaves a half-written file. Throws UserError naming the file.

@@ -14,6 +14,7 @@ void RunImport(const ImportArguments& arguments) {
   std::vector<std::string> outputs = {base + ".PAL", base + ".DAT"};
   if (arguments.sci) outputs.push_back(base + ".SCI");
   CheckOutputNames(outputs, arguments.force);
+  CheckNoOutputIsInput(outputs, SourceFiles(arguments.source));
 
   const ScreenPicture picture = LoadScreen(arguments.source);
   OutputFiles files;

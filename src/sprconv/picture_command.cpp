@@ -9,6 +9,7 @@ void RunPicture(const PictureArguments& arguments) {
     throw UserError(arguments.picture + ": not a .PAL/.DAT pair or an SCI picture");
   }
   CheckOutputName(arguments.png, arguments.force);
+  CheckNoOutputIsInput({arguments.png}, ScreenPictureFiles(arguments.picture));
   const ScreenPicture picture = ReadScreenPicture(arguments.picture);
   WriteOutputFile(arguments.png,
                   IndexedPngBytes(Vga::kWidth, Vga::kHeight, picture.pixels, picture.palette));

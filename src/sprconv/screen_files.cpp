@@ -83,6 +83,11 @@ bool IsScreenPictureName(const std::string& path) {
   return HasExtension(path, "SCI") || HasExtension(path, "PAL") || HasExtension(path, "DAT");
 }
 
+std::vector<std::string> ScreenPictureFiles(const std::string& path) {
+  if (HasExtension(path, "SCI")) return {path};
+  return {WithExtension(path, "PAL"), WithExtension(path, "DAT")};
+}
+
 ScreenPicture ReadScreenPicture(const std::string& path) {
   if (HasExtension(path, "SCI")) return ReadSci(path);
   return ReadPair(path);

@@ -13,6 +13,9 @@
 // Whether `path` names one of them by its extension: .SCI, or .PAL or .DAT for the pair.
 bool IsScreenPictureName(const std::string& path);
 
+// The files ReadScreenPicture reads for `path`: the SCI picture, or both files of the pair.
+std::vector<std::string> ScreenPictureFiles(const std::string& path);
+
 // The picture as the cutter would show it: an SCI picture, or the pair named by either of its
 // two files. Throws UserError naming the file for a missing, short or malformed one.
 ScreenPicture ReadScreenPicture(const std::string& path);

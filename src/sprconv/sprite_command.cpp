@@ -38,6 +38,7 @@ std::vector<uint8_t> NearestIndices(const RgbaImage& image, const ColourTable& p
 
 void RunSprite(const SpriteArguments& arguments) {
   CheckOutputName(arguments.out, arguments.force);
+  CheckNoOutputIsInput({arguments.out}, {arguments.picture, arguments.palette});
   const DecodedImage decoded = DecodePicture(ReadInputFile(arguments.picture), arguments.picture);
   int width = 0, height = 0;
   std::vector<uint8_t> indices;

@@ -115,4 +115,40 @@ TEST(BadInput, AnOutputIsReplacedOnlyWithForceAndOnlyUnderANameDosTakes) {
   EXPECT_EQ(Read(folder.path() / "pic.pal").size(), 768u);
 }
 
+TEST(BadInput, NoOutputIsAnInputOfTheSameRun) {
+  TempFolder folder;
+  const fs::path& here = folder.path();
+  Write(here / "in.png", IndexedPngBytes(PatternPicture(320, 200)));
+  ASSERT_EQ(Sprconv({"import", "in.png", "NAVE", "--sci"}, here).status, 0);
+  Write(here / "SHIP.SPR", std::string(" 6 \r\n 24  2  1 2 3 4  0 "));
+  Write(here / "cuts.txt", std::string("A 0 0 4 4\n"));
+  fs::create_symlink("NAVE.DAT", here / "link.dat");
+  const std::vector<std::vector<std::string>> cases = {
+      {"picture", "NAVE.SCI", "nave.sci"},
+      {"picture", "NAVE.PAL", "link.dat"},
+      {"import", "NAVE.SCI", "nave", "--sci"},
+      {"import", "in.png", "X", "--panel-from", "X.PAL"},
+      {"export", "SHIP.SPR", "--png", "x.png", "--c", "ship.spr"},
+      {"export", "SHIP.SPR", "--palette", "NAVE.PAL", "--basic", "nave.pal"},
+      {"sprite", "in.png", "IN.PNG"},
+      {"cut", "NAVE.SCI", "--list", "cuts.txt", "--out", ".", "--sheet", "CUTS.TXT"},
+      {"cut", "in.png", "--grid", "8x8", "--out", "X", "--sheet", "./in.png"},
+  };
+  Write(here / "X.PAL", Read(here / "NAVE.PAL"));
+  const std::vector<std::string> before = Names(here);
+  std::vector<Bytes> contents;
+  for (const std::string& name : before) contents.push_back(Read(here / name));
+  for (std::vector<std::string> arguments : cases) {
+    const std::string command = arguments[0] + " " + arguments[1];
+    arguments.push_back("--force");
+    const Outcome run = Sprconv(arguments, here);
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.err.find("the same file as the input"), std::string::npos) << run.err;
+    EXPECT_EQ(Names(here), before) << command;
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(Read(here / before[i]), contents[i]) << command << ": " << before[i];
+    }
+  }
+}
+
 }  // namespace

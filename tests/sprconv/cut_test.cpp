@@ -137,6 +137,7 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
       {{"--grid", "16x16", "--origin", "2147483640,0", "--out", "FAR"}, "no cell"},
       {{"--grid", "16x16", "--origin", "0,2147483640", "--out", "FAR"}, "no cell"},
       {{"--list", "twice.txt", "--out", "."}, "named twice"},
+      {{"--list", "dotted.txt", "--out", "."}, "named twice"},
       {{"--list", "bad.txt", "--out", "."}, "line 2"},
       {{"--grid", "16x16", "--out", "SHIP"}, "SHIP002.SPR: exists already"},
       {{"--grid", "16x16", "--out", "A+B"}, "a name DOS does not accept"},
@@ -147,6 +148,7 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
   Write(Path("far_right.txt"), std::string("A 2147483600 0 100 10\n"));
   Write(Path("far_down.txt"), std::string("A 0 2147483600 10 100\n"));
   Write(Path("twice.txt"), std::string("A 0 0 10 10\na.spr 20 0 10 10\n"));
+  Write(Path("dotted.txt"), std::string("A 0 0 10 10\n./A 20 0 10 10\n"));
   Write(Path("bad.txt"), std::string("A 0 0 10 10\nB 0 0 ten 10\n"));
   const std::vector<std::string> before = Names(folder.path());
   for (const Case& c : cases) {
@@ -158,6 +160,25 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
     EXPECT_EQ(Names(folder.path()), before) << c.message;
   }
   EXPECT_EQ(Read(Path("SHIP002.SPR")), Bytes({'k', 'e', 'p', 't'}));
+}
+
+TEST_F(Cut, AListedNameIsAFileInsideTheOutputFolderEvenWithForce) {
+  Write(Path("in.pcx"), PcxBytes(PatternPicture(320, 200)));
+  fs::create_directories(Path("user/OUT"));
+  fs::create_directory(Path("outside"));
+  Write(Path("outside/notes.txt"), std::string("mine"));
+  for (const char* line : {"../../outside/notes.txt 0 0 4 4", "..\\..\\outside\\notes.txt 0 0 4 4",
+                           "../../outside/ESCAPED 8 8 8 8", ".. 0 0 4 4"}) {
+    Write(Path("cuts.txt"), std::string("FIRST 0 0 4 4\n") + line + "\n");
+    const Outcome run = Sprconv(
+        {"cut", "in.pcx", "--list", "cuts.txt", "--out", "user/OUT", "--force"}, folder.path());
+    EXPECT_EQ(run.status, 1) << line;
+    EXPECT_NE(run.err.find("a file name inside --out"), std::string::npos) << run.err;
+    EXPECT_EQ(Names(Path("outside")), std::vector<std::string>{"notes.txt"}) << line;
+    EXPECT_EQ(Names(Path("user")), std::vector<std::string>{"OUT"}) << line;
+    EXPECT_TRUE(Names(Path("user/OUT")).empty()) << line;
+  }
+  EXPECT_EQ(Read(Path("outside/notes.txt")), Bytes({'m', 'i', 'n', 'e'}));
 }
 
 }  // namespace
