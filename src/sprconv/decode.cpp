@@ -14,8 +14,8 @@
 namespace {
 
 // The largest single allocation the picture library may make: a true-colour surface of the
-// largest picture.
-constexpr size_t kLargestAllocation = static_cast<size_t>(kLargestPicturePixels) * 4;
+// largest picture, and the few bytes the library adds to align it.
+constexpr size_t kLargestAllocation = static_cast<size_t>(kLargestPicturePixels) * 4 + 4096;
 
 SDL_malloc_func original_malloc;
 SDL_calloc_func original_calloc;

@@ -42,6 +42,38 @@ Bytes ClaimingPng(uint32_t width, uint32_t height) {
   return png;
 }
 
+// A true-colour PNG of one colour, compressed a row at a time so that a huge one costs no memory.
+Bytes SolidRgbPng(uint32_t width, uint32_t height, const Rgb& colour) {
+  Bytes row = {0};  // no filter
+  for (uint32_t x = 0; x < width; ++x) row.insert(row.end(), colour.begin(), colour.end());
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_SPEED);
+  Bytes data;
+  Bytes out(1 << 16);
+  for (uint32_t y = 0; y < height; ++y) {
+    stream.next_in = row.data();
+    stream.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, flush);
+      data.insert(data.end(), out.begin(), out.end() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  Append32(header, width);
+  Append32(header, height);
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  for (const Bytes& chunk :
+       {PngChunk("IHDR", header), PngChunk("IDAT", data), PngChunk("IEND", {})}) {
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  }
+  return png;
+}
+
 // A PNG whose second chunk claims far more bytes than the file holds.
 Bytes OverlongChunkPng() {
   Bytes png = ClaimingPng(16, 16);
@@ -93,6 +125,21 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
   refused("folder.png", "a folder");
   refused("missing.png", "no such file");
   EXPECT_EQ(Names(folder.path()), before);
+}
+
+TEST(BadInput, ATrueColourPictureOfTheLargestSizeIsTakenAndOneRowMoreIsNot) {
+  TempFolder folder;
+  Write(folder.path() / "largest.png", SolidRgbPng(8192, 8192, {0, 0, 255}));
+  Write(folder.path() / "taller.png", SolidRgbPng(8192, 8193, {0, 0, 255}));
+  const Outcome taken = Sprconv({"import", "largest.png", "OUT"}, folder.path());
+  ASSERT_EQ(taken.status, 0) << taken.err;
+  const Pair pair = ReadPair(folder.path() / "OUT");
+  EXPECT_EQ(Bytes(pair.palette.begin() + 3 * pair.pixels[0],
+                  pair.palette.begin() + 3 * pair.pixels[0] + 3),
+            (Bytes{0, 0, 63}));
+  const Outcome refused = Sprconv({"import", "taller.png", "TALL"}, folder.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("larger than the 67108864 pixels"), std::string::npos) << refused.err;
 }
 
 TEST(BadInput, AnOutputIsReplacedOnlyWithForceAndOnlyUnderANameDosTakes) {
