@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -136,10 +137,19 @@ int RunSprconv(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   OpenStandardStreams();
+  int status = 0;
   try {
-    return RunSprconv(argc, argv);
+    status = RunSprconv(argc, argv);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "sprconv: %s\n", error.what());
     return 1;
   }
+  // Help or a summary lost to a full disk or a closed pipe is a failed run; the files a command
+  // has put in place stay.
+  std::cout.flush();
+  if (status == 0 && (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    std::fprintf(stderr, "sprconv: cannot write to standard output\n");
+    return 1;
+  }
+  return status;
 }

@@ -142,6 +142,22 @@ TEST(BadInput, ATrueColourPictureOfTheLargestSizeIsTakenAndOneRowMoreIsNot) {
   EXPECT_NE(refused.err.find("larger than the 67108864 pixels"), std::string::npos) << refused.err;
 }
 
+TEST(BadInput, AStandardOutputThatCannotBeWrittenFailsTheRunAndKeepsItsFiles) {
+  TempFolder folder;
+  Write(folder.path() / "in.pcx", PcxBytes(PatternPicture(320, 200)));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"},
+        {"cut", "--help"},
+        {"--version"},
+        {"cut", "in.pcx", "--grid", "160x200", "--out", "HALF"}}) {
+    const Outcome run = Sprconv(arguments, folder.path(), "/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments[0];
+    EXPECT_NE(run.err.find("cannot write to standard output"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Names(folder.path()),
+            (std::vector<std::string>{"HALF001.SPR", "HALF002.SPR", "in.pcx"}));
+}
+
 TEST(BadInput, AnOutputIsReplacedOnlyWithForceAndOnlyUnderANameDosTakes) {
   TempFolder folder;
   Write(folder.path() / "in.png", IndexedPngBytes(PatternPicture(320, 200)));

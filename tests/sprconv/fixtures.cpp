@@ -149,9 +149,10 @@ Pair ReadPair(const fs::path& base) {
 }
 
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const fs::path& folder) {
+                   const fs::path& folder, const fs::path& standard_output) {
   const std::string path = std::string(SPRCUT_BIN_DIR) + "/" + program;
-  const fs::path out = folder / ".out", err = folder / ".err";
+  const fs::path out = standard_output.empty() ? folder / ".out" : standard_output;
+  const fs::path err = folder / ".err";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(120);
@@ -167,8 +168,9 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
   }
   int status = 0;
   waitpid(child, &status, 0);
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
-  fs::remove(out);
+  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              standard_output.empty() ? ReadText(out) : "", ReadText(err)};
+  if (standard_output.empty()) fs::remove(out);
   fs::remove(err);
   return run;
 }
