@@ -158,6 +158,47 @@ TEST(BadInput, AStandardOutputThatCannotBeWrittenFailsTheRunAndKeepsItsFiles) {
             (std::vector<std::string>{"HALF001.SPR", "HALF002.SPR", "in.pcx"}));
 }
 
+TEST(BadInput, EveryCommandReplacesAFileOnlyWithForce) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* output;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "in.png", "PIC"}, "PIC.DAT"},
+      {{"picture", "IN.SCI", "out.png"}, "out.png"},
+      {{"export", "SHIP.SPR", "--c", "ship.h"}, "ship.h"},
+      {{"export", "SHIP.SPR", "--png", "ship.png"}, "ship.png"},
+      {{"sprite", "small.png", "SMALL.SPR"}, "SMALL.SPR"},
+      {{"cut", "in.png", "--grid", "160x200", "--out", "C"}, "C002.SPR"},
+      {{"cut", "in.png", "--list", "cuts.txt", "--out", "."}, "A.SPR"},
+  };
+  auto prepare = [](const fs::path& here) {
+    Write(here / "in.png", IndexedPngBytes(PatternPicture(320, 200)));
+    Write(here / "small.png", IndexedPngBytes(PatternPicture(8, 8)));
+    Write(here / "SHIP.SPR", std::string(" 6 \r\n 24  2  1 2 3 4  0 "));
+    Write(here / "cuts.txt", std::string("A 0 0 4 4\n"));
+    ASSERT_EQ(Sprconv({"import", "in.png", "IN", "--sci"}, here).status, 0);
+  };
+  for (const Case& c : cases) {
+    const std::string command = c.arguments[0] + " " + c.output;
+    TempFolder fresh, used;
+    prepare(fresh.path());
+    prepare(used.path());
+    ASSERT_EQ(Sprconv(c.arguments, fresh.path()).status, 0) << command;
+    Write(used.path() / c.output, std::string("old"));
+    const Outcome refused = Sprconv(c.arguments, used.path());
+    EXPECT_EQ(refused.status, 1) << command;
+    EXPECT_NE(refused.err.find(std::string(c.output) + ": exists already; --force replaces it"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(Read(used.path() / c.output), Bytes({'o', 'l', 'd'})) << command;
+    std::vector<std::string> forced = c.arguments;
+    forced.push_back("--force");
+    EXPECT_EQ(Sprconv(forced, used.path()).status, 0) << command;
+    EXPECT_EQ(Read(used.path() / c.output), Read(fresh.path() / c.output)) << command;
+  }
+}
+
 TEST(BadInput, AnOutputIsReplacedOnlyWithForceAndOnlyUnderANameDosTakes) {
   TempFolder folder;
   Write(folder.path() / "in.png", IndexedPngBytes(PatternPicture(320, 200)));
