@@ -1,5 +1,6 @@
 #include <span>
 
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_files.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
@@ -12,10 +13,9 @@ void LoadScreenImage(Machine& m, std::string_view path) {
   std::array<uint8_t, kScreenImageHeaderBytes> header{};
   size_t done = 0;
   if (int error = file.Read(header, done)) throw Failure(TransferCode(error));
-  if (done < header.size() || header[0] != kScreenImageFlag) throw Failure(kBadFileMode);
 
   // A length word can never pass the end of the 64 KiB segment, which the memory spans.
-  const size_t length = ScreenImageLength(header);
+  const size_t length = ScreenImageDataLength(std::span(header).first(done));
   static_assert(0xFFFF <= Vga::kSegmentBytes);
   if (int error = file.Read(std::span(m.vga.memory).first(length), done)) {
     throw Failure(TransferCode(error));
