@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,8 +82,7 @@ std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& pi
 }
 
 // A list file: one cut a line, NAME X Y W H; blank lines and lines from '#' are left out.
-std::vector<Cut> ListedCuts(const CutArguments& arguments) {
-  const std::vector<uint8_t> bytes = ReadInputFile(arguments.list);
+std::vector<Cut> ListedCuts(const CutArguments& arguments, std::span<const uint8_t> bytes) {
   std::istringstream lines(std::string(bytes.begin(), bytes.end()));
   std::vector<Cut> cuts;
   int number = 0;
@@ -115,7 +115,7 @@ std::string RectText(const Rect& rect) {
          std::to_string(rect.x) + "," + std::to_string(rect.y);
 }
 
-void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
+void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments, const Inputs& inputs) {
   std::vector<std::string> outputs;
   for (const Cut& cut : cuts) {
     const Rect& r = cut.rect;
@@ -139,9 +139,7 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
     }
   }
   for (const std::string& output : outputs) CheckOutputName(output, arguments.force);
-  std::vector<std::string> inputs = SourceFiles(arguments.source);
-  if (!arguments.list.empty()) inputs.push_back(arguments.list);
-  CheckNoOutputIsInput(outputs, inputs);
+  inputs.CheckNoneIsOutput(outputs);
 }
 
 }  // namespace
@@ -150,10 +148,15 @@ void RunCut(const CutArguments& arguments) {
   if (arguments.grid.empty() == arguments.list.empty()) {
     throw UserError("cut: give either --grid or --list");
   }
-  const ScreenPicture picture = LoadScreen(arguments.source);
-  const std::vector<Cut> cuts =
-      arguments.list.empty() ? GridCuts(arguments, picture) : ListedCuts(arguments);
-  CheckCuts(cuts, arguments);
+  Inputs inputs;
+  ReadSource(arguments.source, inputs);
+  if (!arguments.list.empty()) inputs.Read(arguments.list);
+
+  const ScreenPicture picture = LoadScreen(arguments.source, inputs);
+  const std::vector<Cut> cuts = arguments.list.empty()
+                                    ? GridCuts(arguments, picture)
+                                    : ListedCuts(arguments, inputs.Read(arguments.list));
+  CheckCuts(cuts, arguments, inputs);
 
   OutputFiles files;
   std::vector<SheetEntry> sheet_entries;

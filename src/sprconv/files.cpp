@@ -1,11 +1,13 @@
 #include "sprconv/files.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/dos_files.h"
 #include "platform/letter_case.h"
@@ -15,12 +17,6 @@ namespace {
 
 // Far above any picture sprconv takes, and a bound on the memory a wrong file name can cost.
 constexpr size_t kLargestInputBytes = size_t{512} << 20;
-
-bool Exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(dos::ResolvePath(path), error).type() !=
-         std::filesystem::file_type::not_found;
-}
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
@@ -57,6 +53,20 @@ struct SameNameEqual {
   bool operator()(std::string_view a, std::string_view b) const { return dos::SameName(a, b); }
 };
 
+std::vector<uint8_t> ReadWhole(dos::File& file, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> chunk(size_t{1} << 16);
+  while (const size_t done = ReadSome(file, path, chunk)) {
+    if (bytes.size() + done > kLargestInputBytes) {
+      throw UserError(path + ": larger than the " + std::to_string(kLargestInputBytes >> 20) +
+                      " MiB sprconv reads");
+    }
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(done));
+  }
+  if (bytes.empty()) throw UserError(path + ": the file is empty");
+  return bytes;
+}
+
 [[noreturn]] void ThrowWriteError(const std::string& path, int error) {
   throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
 }
@@ -92,33 +102,16 @@ std::string DosErrorText(int error) {
   }
 }
 
-std::vector<uint8_t> ReadInputFile(const std::string& path) {
-  dos::File file = OpenInputFile(path);
-  std::vector<uint8_t> bytes;
-  std::vector<uint8_t> chunk(size_t{1} << 16);
-  while (const size_t done = ReadSome(file, path, chunk)) {
-    if (bytes.size() + done > kLargestInputBytes) {
-      throw UserError(path + ": larger than the " + std::to_string(kLargestInputBytes >> 20) +
-                      " MiB sprconv reads");
-    }
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(done));
-  }
-  if (bytes.empty()) throw UserError(path + ": the file is empty");
-  return bytes;
-}
-
-void CheckInputFile(const std::string& path) {
-  dos::File file = OpenInputFile(path);
-  uint8_t first = 0;
-  if (ReadSome(file, path, std::span(&first, 1)) == 0) {
-    throw UserError(path + ": the file is empty");
-  }
-}
-
 void CheckOutputName(const std::string& path, bool force) {
   if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
-  if (IsFolder(path)) throw UserError(path + ": a folder is in the way");
-  if (!force && Exists(path)) {
+  std::error_code error;
+  const std::filesystem::path host(dos::ResolvePath(path));
+  const std::filesystem::file_type type = std::filesystem::symlink_status(host, error).type();
+  if (type == std::filesystem::file_type::directory ||
+      (type == std::filesystem::file_type::symlink && std::filesystem::is_directory(host, error))) {
+    throw UserError(path + ": a folder is in the way");
+  }
+  if (!force && type != std::filesystem::file_type::not_found) {
     throw UserError(path + ": exists already; --force replaces it");
   }
 }
@@ -126,31 +119,38 @@ void CheckOutputName(const std::string& path, bool force) {
 void CheckNamedOnce(const std::vector<std::string>& paths) {
   std::unordered_set<std::string, CaselessHash, SameNameEqual> named;
   for (const std::string& path : paths) {
-    const std::filesystem::path host(dos::ResolvePath(path));
-    if (!named.insert(host.lexically_normal().string()).second) {
+    std::string spelt = path;
+    std::replace(spelt.begin(), spelt.end(), '\\', '/');
+    if (!named.insert(std::filesystem::path(spelt).lexically_normal().string()).second) {
       throw UserError(path + ": named twice");
     }
   }
 }
 
-void CheckOutputNames(const std::vector<std::string>& paths, bool force) {
-  CheckNamedOnce(paths);
-  for (const std::string& path : paths) CheckOutputName(path, force);
+const std::vector<uint8_t>& Inputs::Read(const std::string& path) {
+  for (const Input& input : read_) {
+    if (input.path == path) return input.bytes;
+  }
+  dos::File file = OpenInputFile(path);
+  std::vector<uint8_t> bytes = ReadWhole(file, path);
+  return read_.emplace_back(Input{path, std::move(file), std::move(bytes)}).bytes;
 }
 
-void CheckNoOutputIsInput(const std::vector<std::string>& outputs,
-                          const std::vector<std::string>& inputs) {
-  for (const std::string& input : inputs) {
-    dos::File file;
-    // An input that cannot be opened is reported when it is read.
-    if (file.Open(input, dos::Access::kRead) != dos::kOk) continue;
+void Inputs::CheckNoneIsOutput(const std::vector<std::string>& outputs) const {
+  for (const Input& input : read_) {
     for (const std::string& output : outputs) {
-      if (file.SameFileAs(output)) {
-        throw UserError(output + ": the same file as the input " + input +
+      if (input.file.SameFileAs(output)) {
+        throw UserError(output + ": the same file as the input " + input.path +
                         "; sprconv does not write over what it reads");
       }
     }
   }
+}
+
+void CheckOutputs(const std::vector<std::string>& paths, bool force, const Inputs& inputs) {
+  CheckNamedOnce(paths);
+  for (const std::string& path : paths) CheckOutputName(path, force);
+  inputs.CheckNoneIsOutput(paths);
 }
 
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {

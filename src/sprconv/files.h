@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,24 +11,35 @@
 // Files as the installation's programs see them: through the DOS file layer, so names find files
 // whatever their letter case and a name DOS refuses is refused here too.
 
-// The whole of an input file. Throws UserError naming the file for a missing file, a folder, an
-// empty file and any failure to read.
-std::vector<uint8_t> ReadInputFile(const std::string& path);
-// Refuses what ReadInputFile would refuse but for the size, reading no more than the first byte.
-void CheckInputFile(const std::string& path);
-
 // Refuses, before anything is written, an output name DOS does not accept and, unless `force`,
 // a name that exists already.
 void CheckOutputName(const std::string& path, bool force);
 // Refuses two of a run's outputs that name one file: the same name under DOS's letter case, or
-// one spelt through "." or ".." parts.
+// one spelt through "." or ".." parts or with the other separator.
 void CheckNamedOnce(const std::vector<std::string>& paths);
-// CheckNamedOnce, then CheckOutputName for each.
-void CheckOutputNames(const std::vector<std::string>& paths, bool force);
-// Refuses, before anything is written, an output that is one of the run's inputs (the same device
-// and inode, by any name or link), so that no run replaces what it reads.
-void CheckNoOutputIsInput(const std::vector<std::string>& outputs,
-                          const std::vector<std::string>& inputs);
+
+// A run's input files, each read whole once, at the start of the run, and held open until its
+// end, so that its outputs can be told apart from the very files read.
+class Inputs {
+ public:
+  // The whole of the input file `path`, read from the disk on the first call only. Throws
+  // UserError naming the file for a missing file, a folder, an empty file and any failure to read.
+  const std::vector<uint8_t>& Read(const std::string& path);
+  // Refuses, before anything is written, an output that is one of the files read (the same device
+  // and inode, by any name or link), so that no run replaces what it reads.
+  void CheckNoneIsOutput(const std::vector<std::string>& outputs) const;
+
+ private:
+  struct Input {
+    std::string path;
+    dos::File file;
+    std::vector<uint8_t> bytes;
+  };
+  std::deque<Input> read_;  // a deque, so that the bytes handed out stay where they are
+};
+
+// CheckNamedOnce, CheckOutputName for each output, and Inputs::CheckNoneIsOutput.
+void CheckOutputs(const std::vector<std::string>& paths, bool force, const Inputs& inputs);
 
 // Writes the whole file beside its target and then puts it in place, so that a failure never
 // leaves a half-written file. Throws UserError naming the file.

@@ -5,7 +5,6 @@
 #include "formats/picture_file_bytes.h"
 #include "formats/picture_layouts.h"
 #include "platform/error.h"
-#include "sprconv/files.h"
 #include "sprconv/messages.h"
 
 namespace {
@@ -22,11 +21,10 @@ bool HasExtension(const std::string& path, const char* extension) {
 }
 
 // The installation's files are read as the cutter's loaders read them, from the bytes alone.
-ScreenPicture ReadPair(const std::string& path) {
-  const std::string image_path = WithExtension(path, "DAT");
+ScreenPicture ParsePair(std::span<const uint8_t> palette, std::span<const uint8_t> image,
+                        const std::string& image_path) {
   ScreenPicture picture;
-  picture.palette = ReadPaletteFile(WithExtension(path, "PAL"));
-  const std::vector<uint8_t> image = ReadInputFile(image_path);
+  picture.palette = PaletteFileColours(palette);
   try {
     const std::span<const uint8_t> data = ScreenImageData(image);
     std::copy_n(data.begin(), std::min(data.size(), picture.pixels.size()), picture.pixels.begin());
@@ -37,8 +35,7 @@ ScreenPicture ReadPair(const std::string& path) {
   return picture;
 }
 
-ScreenPicture ReadSci(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadInputFile(path);
+ScreenPicture ParseSci(std::span<const uint8_t> bytes, const std::string& path) {
   if (bytes.size() < kSciPictureBytes) {
     throw UserError(path + ": an SCI picture of " + std::to_string(bytes.size()) +
                     " bytes; it needs " + std::to_string(kSciPictureBytes));
@@ -60,13 +57,10 @@ std::vector<std::string> ScreenPictureFiles(const std::string& path) {
   return {WithExtension(path, "PAL"), WithExtension(path, "DAT")};
 }
 
-ScreenPicture ReadScreenPicture(const std::string& path) {
-  if (HasExtension(path, "SCI")) return ReadSci(path);
-  return ReadPair(path);
-}
-
-ColourTable ReadPaletteFile(const std::string& path) {
-  return PaletteFileColours(ReadInputFile(path));
+ScreenPicture ScreenPictureOf(const std::string& path, Inputs& inputs) {
+  if (HasExtension(path, "SCI")) return ParseSci(inputs.Read(path), path);
+  const std::string image_path = WithExtension(path, "DAT");
+  return ParsePair(inputs.Read(WithExtension(path, "PAL")), inputs.Read(image_path), image_path);
 }
 
 std::vector<uint8_t> ScreenImageBytes(const ScreenPicture& picture) {
