@@ -27,19 +27,23 @@ Bytes PngChunk(const std::string& type, const Bytes& data) {
   return chunk;
 }
 
-// A grey PNG that claims `width` x `height` pixels but holds a few bytes of data.
-Bytes ClaimingPng(uint32_t width, uint32_t height) {
+// An 8-bit PNG of `colour_type` (0 grey, 2 true colour) with this compressed image data.
+Bytes PngOf(uint32_t width, uint32_t height, uint8_t colour_type, const Bytes& image_data) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   Append32(header, width);
   Append32(header, height);
-  header.insert(header.end(), {8, 0, 0, 0, 0});
+  header.insert(header.end(), {8, colour_type, 0, 0, 0});
   for (const Bytes& chunk :
-       {PngChunk("IHDR", header), PngChunk("IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1}),
-        PngChunk("IEND", {})}) {
+       {PngChunk("IHDR", header), PngChunk("IDAT", image_data), PngChunk("IEND", {})}) {
     png.insert(png.end(), chunk.begin(), chunk.end());
   }
   return png;
+}
+
+// A grey PNG that claims `width` x `height` pixels but holds a few bytes of data.
+Bytes ClaimingPng(uint32_t width, uint32_t height) {
+  return PngOf(width, height, 0, {0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1});
 }
 
 // A true-colour PNG of one colour, compressed a row at a time so that a huge one costs no memory.
@@ -62,16 +66,7 @@ Bytes SolidRgbPng(uint32_t width, uint32_t height, const Rgb& colour) {
     } while (stream.avail_out == 0);
   }
   deflateEnd(&stream);
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes header;
-  Append32(header, width);
-  Append32(header, height);
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-  for (const Bytes& chunk :
-       {PngChunk("IHDR", header), PngChunk("IDAT", data), PngChunk("IEND", {})}) {
-    png.insert(png.end(), chunk.begin(), chunk.end());
-  }
-  return png;
+  return PngOf(width, height, 2, data);
 }
 
 // A PNG whose second chunk claims far more bytes than the file holds.
