@@ -138,8 +138,7 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments, cons
                       ": a cut's name is a file name inside --out, without '/', '\\' or '..'");
     }
   }
-  for (const std::string& output : outputs) CheckOutputName(output, arguments.force);
-  inputs.CheckNoneIsOutput(outputs);
+  CheckOutputs(outputs, arguments.force, inputs);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ void RunExport(const ExportArguments& arguments) {
   const std::vector<uint8_t>& sprite_bytes = inputs.Read(arguments.sprite);
   std::optional<ColourTable> palette;
   if (!arguments.palette.empty()) palette = PaletteFileColours(inputs.Read(arguments.palette));
+  CheckNamedOnce(outputs);
   CheckOutputs(outputs, arguments.force, inputs);
 
   const Sprite sprite = ParseSprite(sprite_bytes, arguments.sprite);

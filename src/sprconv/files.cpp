@@ -67,6 +67,22 @@ std::vector<uint8_t> ReadWhole(dos::File& file, const std::string& path) {
   return bytes;
 }
 
+// CheckOutputs for one output, but for the inputs; whether the output exists, as only then can it
+// be an input too.
+bool CheckedOutputExists(const std::string& path, bool force) {
+  if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
+  std::error_code error;
+  const std::filesystem::path host(dos::ResolvePath(path));
+  const std::filesystem::file_type type = std::filesystem::symlink_status(host, error).type();
+  if (type == std::filesystem::file_type::directory ||
+      (type == std::filesystem::file_type::symlink && std::filesystem::is_directory(host, error))) {
+    throw UserError(path + ": a folder is in the way");
+  }
+  const bool exists = type != std::filesystem::file_type::not_found;
+  if (!force && exists) throw UserError(path + ": exists already; --force replaces it");
+  return exists;
+}
+
 [[noreturn]] void ThrowWriteError(const std::string& path, int error) {
   throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
 }
@@ -102,20 +118,6 @@ std::string DosErrorText(int error) {
   }
 }
 
-void CheckOutputName(const std::string& path, bool force) {
-  if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
-  std::error_code error;
-  const std::filesystem::path host(dos::ResolvePath(path));
-  const std::filesystem::file_type type = std::filesystem::symlink_status(host, error).type();
-  if (type == std::filesystem::file_type::directory ||
-      (type == std::filesystem::file_type::symlink && std::filesystem::is_directory(host, error))) {
-    throw UserError(path + ": a folder is in the way");
-  }
-  if (!force && type != std::filesystem::file_type::not_found) {
-    throw UserError(path + ": exists already; --force replaces it");
-  }
-}
-
 void CheckNamedOnce(const std::vector<std::string>& paths) {
   std::unordered_set<std::string, CaselessHash, SameNameEqual> named;
   for (const std::string& path : paths) {
@@ -136,21 +138,19 @@ const std::vector<uint8_t>& Inputs::Read(const std::string& path) {
   return read_.emplace_back(Input{path, std::move(file), std::move(bytes)}).bytes;
 }
 
-void Inputs::CheckNoneIsOutput(const std::vector<std::string>& outputs) const {
+void Inputs::CheckIsNotRead(const std::string& output) const {
   for (const Input& input : read_) {
-    for (const std::string& output : outputs) {
-      if (input.file.SameFileAs(output)) {
-        throw UserError(output + ": the same file as the input " + input.path +
-                        "; sprconv does not write over what it reads");
-      }
+    if (input.file.SameFileAs(output)) {
+      throw UserError(output + ": the same file as the input " + input.path +
+                      "; sprconv does not write over what it reads");
     }
   }
 }
 
 void CheckOutputs(const std::vector<std::string>& paths, bool force, const Inputs& inputs) {
-  CheckNamedOnce(paths);
-  for (const std::string& path : paths) CheckOutputName(path, force);
-  inputs.CheckNoneIsOutput(paths);
+  for (const std::string& path : paths) {
+    if (CheckedOutputExists(path, force)) inputs.CheckIsNotRead(path);
+  }
 }
 
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {

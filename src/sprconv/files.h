@@ -11,9 +11,6 @@
 // Files as the installation's programs see them: through the DOS file layer, so names find files
 // whatever their letter case and a name DOS refuses is refused here too.
 
-// Refuses, before anything is written, an output name DOS does not accept and, unless `force`,
-// a name that exists already.
-void CheckOutputName(const std::string& path, bool force);
 // Refuses two of a run's outputs that name one file: the same name under DOS's letter case, or
 // one spelt through "." or ".." parts or with the other separator.
 void CheckNamedOnce(const std::vector<std::string>& paths);
@@ -27,7 +24,7 @@ class Inputs {
   const std::vector<uint8_t>& Read(const std::string& path);
   // Refuses, before anything is written, an output that is one of the files read (the same device
   // and inode, by any name or link), so that no run replaces what it reads.
-  void CheckNoneIsOutput(const std::vector<std::string>& outputs) const;
+  void CheckIsNotRead(const std::string& output) const;
 
  private:
   struct Input {
@@ -38,7 +35,8 @@ class Inputs {
   std::deque<Input> read_;  // a deque, so that the bytes handed out stay where they are
 };
 
-// CheckNamedOnce, CheckOutputName for each output, and Inputs::CheckNoneIsOutput.
+// Refuses, before anything is written, an output name DOS does not accept, a folder in the way,
+// unless `force` a name that exists already, and an existing file that is one of `inputs`.
 void CheckOutputs(const std::vector<std::string>& paths, bool force, const Inputs& inputs);
 
 // Writes the whole file beside its target and then puts it in place, so that a failure never

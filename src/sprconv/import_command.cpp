@@ -15,6 +15,7 @@ void RunImport(const ImportArguments& arguments) {
   if (arguments.sci) outputs.push_back(base + ".SCI");
   Inputs inputs;
   ReadSource(arguments.source, inputs);
+  CheckNamedOnce(outputs);
   CheckOutputs(outputs, arguments.force, inputs);
 
   const ScreenPicture picture = LoadScreen(arguments.source, inputs);
