@@ -74,6 +74,11 @@ bool CheckedOutputExists(const std::string& path, bool force) {
   std::error_code error;
   const std::filesystem::path host(dos::ResolvePath(path));
   const std::filesystem::file_type type = std::filesystem::symlink_status(host, error).type();
+  // A name too long for the host, or in a folder that cannot be searched, is none that can be
+  // written; without this it would pass for one that exists.
+  if (type == std::filesystem::file_type::none) {
+    throw UserError(path + ": cannot write it (" + error.message() + ")");
+  }
   if (type == std::filesystem::file_type::directory ||
       (type == std::filesystem::file_type::symlink && std::filesystem::is_directory(host, error))) {
     throw UserError(path + ": a folder is in the way");

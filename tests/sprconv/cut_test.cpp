@@ -205,6 +205,7 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
       {{"--grid", "16x16", "--origin", "0,2147483640", "--out", "FAR"}, "no cell"},
       {{"--list", "twice.txt", "--out", "."}, "named twice"},
       {{"--list", "dotted.txt", "--out", "."}, "named twice"},
+      {{"--list", "long.txt", "--out", "."}, "cannot write it"},
       {{"--list", "bad.txt", "--out", "."}, "line 2"},
       {{"--grid", "16x16", "--out", "SHIP"}, "SHIP002.SPR: exists already"},
       {{"--grid", "16x16", "--out", "A+B"}, "a name DOS does not accept"},
@@ -216,6 +217,7 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
   Write(Path("far_down.txt"), std::string("A 0 2147483600 10 100\n"));
   Write(Path("twice.txt"), std::string("A 0 0 10 10\na.spr 20 0 10 10\n"));
   Write(Path("dotted.txt"), std::string("A 0 0 10 10\n./A 20 0 10 10\n"));
+  Write(Path("long.txt"), std::string(300, 'L') + " 0 0 10 10\n");
   Write(Path("bad.txt"), std::string("A 0 0 10 10\nB 0 0 ten 10\n"));
   const std::vector<std::string> before = Names(folder.path());
   for (const Case& c : cases) {
