@@ -101,6 +101,33 @@ Bytes GifBytes(const IndexedPng& image) {
   return bytes;
 }
 
+Bytes BmpBytes(const IndexedPng& image) {
+  const int row_bytes = (image.width + 3) / 4 * 4;
+  const int offset = 14 + 40 + 256 * 4;
+  Bytes bytes = {'B', 'M'};
+  auto append32 = [&bytes](uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  append32(offset + row_bytes * image.height);
+  append32(0);
+  append32(offset);
+  append32(40);
+  append32(image.width);
+  append32(image.height);
+  Append16(bytes, 1);                                      // planes
+  Append16(bytes, 8);                                      // bits a pixel
+  for (int i = 0; i < 6; ++i) append32(i == 4 ? 256 : 0);  // 256 colours, no compression
+  for (const auto& colour : image.palette)
+    bytes.insert(bytes.end(), {colour[2], colour[1], colour[0], 0});
+  for (int y = image.height - 1; y >= 0; --y) {
+    const auto row = image.pixels.begin() + y * image.width;
+    bytes.insert(bytes.end(), row, row + image.width);
+    bytes.resize(bytes.size() + row_bytes - image.width, 0);
+  }
+  return bytes;
+}
+
 Bytes IndexedPngBytes(const IndexedPng& image) {
   const fs::path path =
       fs::temp_directory_path() / ("sprconv-fixture-" + std::to_string(getpid()) + ".png");
