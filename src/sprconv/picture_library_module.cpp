@@ -15,8 +15,8 @@
 namespace {
 
 // The largest single allocation the library may make: a true-colour surface of the largest
-// picture.
-constexpr size_t kLargestAllocation = static_cast<size_t>(kLargestPicturePixels) * 4;
+// picture, and the few bytes the library adds to align it.
+constexpr size_t kLargestAllocation = static_cast<size_t>(kLargestPicturePixels) * 4 + 4096;
 
 // SDL's memory hooks take no context, so what they need is kept here; sprconv decodes one
 // picture at a time.
