@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,9 @@ struct FreePixels {
 // The module lies beside the program. dlopen finds an object already loaded without loading it
 // again, and the module stays loaded to the end of the run.
 decltype(&SprconvDecodePicture) OpenModule(const std::string& name) {
-  const std::string path = std::string("$ORIGIN/") + kPictureLibraryModule;
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string path = (program.parent_path() / kPictureLibraryModule).string();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = module != nullptr ? dlsym(module, "SprconvDecodePicture") : nullptr;
   if (entry == nullptr) {
