@@ -2,6 +2,7 @@
 // loading for it.
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "sprconv/picture_decoders.h"
 
@@ -102,24 +103,37 @@ void ReadEndPalette(std::span<const uint8_t> bytes, size_t at, const std::string
   }
 }
 
-IndexedImage DecodeIndexed(std::span<const uint8_t> bytes, const PcxHeader& header,
-                           const std::string& name) {
-  IndexedImage image;
-  image.width = header.width;
-  image.height = header.height;
-  // Rows are taken in as they are read, so that a file that claims a large picture and ends
-  // early costs only what it held.
-  const auto width = static_cast<size_t>(header.width);
-  image.pixels.reserve(width * header.height);
+struct DecodedRows {
+  std::vector<uint8_t> pixels;
+  size_t end = 0;  // where the picture's data end
+};
+
+// The picture's rows of `pixel_bytes` a pixel, each made by `put(line, row)` from the planes of
+// its line. Rows are taken in as they are read, so that a file that claims a large picture and
+// ends early costs only what it held.
+template <typename PutLine>
+DecodedRows DecodeRows(std::span<const uint8_t> bytes, const PcxHeader& header,
+                       const std::string& name, size_t pixel_bytes, PutLine put) {
+  const size_t row_bytes = static_cast<size_t>(header.width) * pixel_bytes;
   LineReader lines(bytes, header, name);
+  DecodedRows rows;
+  rows.pixels.reserve(row_bytes * header.height);
   for (int y = 0; y < header.height; ++y) {
     const std::vector<uint8_t>& line = lines.Next();
-    const size_t row = image.pixels.size();
-    image.pixels.resize(row + width);
-    const auto index = image.pixels.begin() + static_cast<ptrdiff_t>(row);
+    rows.pixels.resize(rows.pixels.size() + row_bytes);
+    put(line, rows.pixels.data() + rows.pixels.size() - row_bytes);
+  }
+  rows.end = lines.at();
+  return rows;
+}
+
+IndexedImage DecodeIndexed(std::span<const uint8_t> bytes, const PcxHeader& header,
+                           const std::string& name) {
+  const auto width = static_cast<size_t>(header.width);
+  DecodedRows rows = DecodeRows(bytes, header, name, 1, [&](const auto& line, uint8_t* row) {
     if (header.bits == 8) {
-      std::copy_n(line.begin(), width, index);
-      continue;
+      std::copy_n(line.begin(), width, row);
+      return;
     }
     // Plane p holds bit p of each index, eight pixels a byte from the top bit.
     for (size_t x = 0; x < width; ++x) {
@@ -128,11 +142,15 @@ IndexedImage DecodeIndexed(std::span<const uint8_t> bytes, const PcxHeader& head
         const uint8_t byte = line[plane * static_cast<size_t>(header.line_bytes) + x / 8];
         value |= static_cast<uint8_t>(((byte >> (7 - x % 8)) & 1) << plane);
       }
-      index[static_cast<ptrdiff_t>(x)] = value;
+      row[x] = value;
     }
-  }
+  });
+  IndexedImage image;
+  image.width = header.width;
+  image.height = header.height;
+  image.pixels = std::move(rows.pixels);
   if (header.bits == 8) {
-    ReadEndPalette(bytes, lines.at(), name, image);
+    ReadEndPalette(bytes, rows.end, name, image);
   } else {
     for (size_t i = 0; i < (size_t{1} << header.planes); ++i)
       image.palette[i] = {bytes[16 + i * 3], bytes[17 + i * 3], bytes[18 + i * 3]};
@@ -143,21 +161,14 @@ IndexedImage DecodeIndexed(std::span<const uint8_t> bytes, const PcxHeader& head
 // Three planes a line: the reds, the greens, the blues.
 RgbaImage DecodeTrueColour(std::span<const uint8_t> bytes, const PcxHeader& header,
                            const std::string& name) {
-  RgbaImage image;
-  image.width = header.width;
-  image.height = header.height;
-  const auto width = static_cast<size_t>(header.width);
-  image.rgba.reserve(width * header.height * 4);
-  LineReader lines(bytes, header, name);
-  for (int y = 0; y < header.height; ++y) {
-    const std::vector<uint8_t>& line = lines.Next();
-    for (size_t x = 0; x < width; ++x) {
-      for (int plane = 0; plane < 3; ++plane)
-        image.rgba.push_back(line[plane * static_cast<size_t>(header.line_bytes) + x]);
-      image.rgba.push_back(255);
+  auto put = [&](const auto& line, uint8_t* row) {
+    for (size_t x = 0; x < static_cast<size_t>(header.width); ++x) {
+      for (size_t plane = 0; plane < 3; ++plane)
+        row[x * 4 + plane] = line[plane * static_cast<size_t>(header.line_bytes) + x];
+      row[x * 4 + 3] = 255;
     }
-  }
-  return image;
+  };
+  return {header.width, header.height, DecodeRows(bytes, header, name, 4, put).pixels};
 }
 
 }  // namespace
