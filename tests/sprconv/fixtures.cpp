@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "png_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -152,18 +156,32 @@ Bytes RgbaPngBytes(int width, int height, const Bytes& rgba) {
   return bytes;
 }
 
+// libpng reports errors by longjmp, so this function creates no object that needs destroying.
+bool ReadRgbaRows(png_structp png, png_infop info, FILE* file, RgbaPicture& picture) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  LimitPngReader(png, 8192);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_png(png, info, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_GRAY_TO_RGB,
+               nullptr);
+  const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  png_bytepp rows = png_get_rows(png, info);
+  for (png_uint_32 y = 0; y < height; ++y)
+    picture.rgba.insert(picture.rgba.end(), rows[y], rows[y] + width * 4);
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  return true;
+}
+
 RgbaPicture ReadRgbaPng(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
   RgbaPicture picture;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
-  png.format = PNG_FORMAT_RGBA;
-  picture.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr)) {
-    picture.width = static_cast<int>(png.width);
-    picture.height = static_cast<int>(png.height);
-  }
-  png_image_free(&png);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return picture;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || !ReadRgbaRows(png, info, file, picture)) picture = {};
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
   return picture;
 }
 
