@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 # What the programs and their tests build with; what the tests run; what the page is built with.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libsdl2-dev libsdl2-image-dev libimagequant-dev libcli11-dev)
+          libpng-dev libgif-dev libsdl2-dev libsdl2-image-dev libimagequant-dev libcli11-dev)
 test_packages=(clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth xdotool imagemagick
                strace jq chromium)
 web_packages=(emscripten node-acorn)

@@ -228,6 +228,23 @@ row_sprconv() {
   pcx_ratio=$(ratio "$pcx_us" "$pixra_us")
   row "sprconv import of a PCX / pixra of an SCI" "$pcx_ratio" \
     "pixra: $(duration "$((pixra_us * 1000))")" "<= 2.00" "$(met "$pcx_ratio <= 2")"
+  same_png_us=$(sprconv_figure "import png of pixra's picture")
+  same_pcx_us=$(sprconv_figure "import pcx of pixra's picture")
+  same_bmp_us=$(sprconv_figure "import bmp of pixra's picture")
+  png_ratio=$(ratio "$same_png_us" "$pixra_us")
+  row "sprconv import of PNG / pixra, same picture" "$png_ratio" \
+    "pixra: $(duration "$((pixra_us * 1000))")" "<= 2.00" "$(met "$png_ratio <= 2")"
+  row "sprconv import of PCX - of PNG, same picture" "$(duration "$(((same_pcx_us - same_png_us) * 1000))")" \
+    "PNG: $(duration "$((same_png_us * 1000))")" "<= 10 ms" \
+    "$(met "$same_pcx_us - $same_png_us <= 10000")"
+  row "sprconv import of a BMP (picture module)" "$(duration "$((same_bmp_us * 1000))")" \
+    "PNG: $(duration "$((same_png_us * 1000))")" "" ""
+  # The decoded picture: 4000 x 3000 pixels of 4 bytes.
+  crop_kib=$(sprconv_figure "import 4000 x 3000 crop peak")
+  decoded_kib=$((4000 * 3000 * 4 / 1024))
+  crop_ratio=$(ratio "$crop_kib" "$decoded_kib")
+  row "sprconv import 4000 x 3000 PNG, crop, peak" "$((crop_kib / 1024)) MiB = $crop_ratio x" \
+    "decoded: $((decoded_kib / 1024)) MiB" "<= 1.50 x" "$(met "$crop_ratio <= 1.5")"
   row "sprconv cut 16x16 --png" "$(duration "$((cut_us * 1000))")" \
     "convert -crop: $(duration "$((convert_us * 1000))")" "faster" "$(met "$cut_us < $convert_us")"
   row "colour error (MSE), sprconv" "$mse_ours" "ImageMagick: $mse_theirs" "<=" \

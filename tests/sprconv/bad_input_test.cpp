@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "fixtures.h"
@@ -69,13 +71,19 @@ Bytes SolidRgbPng(uint32_t width, uint32_t height, const Rgb& colour) {
   return PngOf(width, height, 2, data);
 }
 
-// A PNG whose second chunk claims far more bytes than the file holds.
-Bytes OverlongChunkPng() {
+// A PNG whose second chunk, of type `type`, claims far more bytes than the file holds.
+Bytes OverlongChunkPng(const std::string& type, const Bytes& data) {
   Bytes png = ClaimingPng(16, 16);
   png.resize(8 + 25);  // the signature and the header chunk
   Append32(png, 0x7FFFFFF0);
-  png.insert(png.end(), {'s', 'R', 'G', 'B', 0, 0, 0, 0});
+  png.insert(png.end(), type.begin(), type.end());
+  png.insert(png.end(), data.begin(), data.end());
   return png;
+}
+
+Bytes CutTo(Bytes bytes, double share) {
+  bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * share));
+  return bytes;
 }
 
 TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
@@ -84,6 +92,8 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
   bad_crc[bad_crc.size() - 20] ^= 0xFF;  // inside the image data
   Bytes truncated_pcx = PcxBytes(PatternPicture(320, 200));
   truncated_pcx.resize(2000);
+  Bytes palette_cut = PcxBytes(PatternPicture(320, 200));
+  palette_cut.resize(palette_cut.size() - 100);
   const Bytes no_frames = {'G',  'I', 'F', '8', '9', 'a', 4, 0, 2, 0,
                            0x80, 0,   0,   0,   0,   0,   0, 0, 0, ';'};
   struct Case {
@@ -95,8 +105,13 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
       {"crc.png", bad_crc, "not a picture sprconv can read (IDAT: incorrect data check)"},
       {"huge.png", ClaimingPng(100000, 100000), "larger than"},
       {"big.png", ClaimingPng(20000, 20000), "larger than"},
-      {"overlong.png", OverlongChunkPng(), "the file ends early"},
-      {"short.pcx", truncated_pcx, "not a picture"},
+      {"overlong.png", OverlongChunkPng("sRGB", {0, 0, 0, 0}), "the file ends early"},
+      // 44 bytes, whose text chunk the PNG library would take into memory at its claimed length.
+      {"text.png", OverlongChunkPng("tEXt", {'a', 'b', 'c'}), "the file ends early"},
+      {"short.pcx", truncated_pcx, "the file ends early"},
+      // The pixels are all there, the palette after them is not.
+      {"cut.pcx", palette_cut, "ends before its palette"},
+      {"cut.gif", CutTo(GifBytes(PatternPicture(320, 200)), 0.1), "the file ends early"},
       {"none.gif", no_frames, "holds no picture"},
       {"empty.png", {}, "empty"},
       {"text.bmp", Bytes(300, 'x'), "not a picture"},
@@ -120,6 +135,33 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
   refused("folder.png", "a folder");
   refused("missing.png", "no such file");
   EXPECT_EQ(Names(folder.path()), before);
+  // No refusal may cost memory for what a file claims rather than for what it holds: the
+  // largest of all the runs above stays far below a picture of the largest size.
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  EXPECT_LT(children.ru_maxrss, 64 * 1024) << "KiB";
+}
+
+// The formats the program does not decode itself come from a module beside it, which only they
+// need.
+TEST(BadInput, APictureForTheMissingPictureModuleNamesItsPackage) {
+  TempFolder folder;
+  fs::copy_file(fs::path(SPRCUT_BIN_DIR) / "sprconv", folder.path() / "sprconv");
+  Bytes bmp(300, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  Write(folder.path() / "in.bmp", bmp);
+  Write(folder.path() / "in.png", IndexedPngBytes(PatternPicture(320, 200)));
+  const std::string run = "cd '" + folder.path().string() + "' && ./sprconv import ";
+  EXPECT_EQ(std::system((run + "in.png PNG 2>png.err").c_str()), 0);
+  EXPECT_NE(std::system((run + "in.bmp BMP 2>bmp.err").c_str()), 0);
+  const Bytes message = Read(folder.path() / "bmp.err");
+  EXPECT_NE(std::string(message.begin(), message.end())
+                .find("in.bmp: this format needs the picture "
+                      "library (SDL2_image, Debian package "
+                      "libsdl2-image-2.0-0)"),
+            std::string::npos)
+      << std::string(message.begin(), message.end());
 }
 
 TEST(BadInput, ATrueColourPictureOfTheLargestSizeIsTakenAndOneRowMoreIsNot) {

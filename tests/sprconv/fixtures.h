@@ -21,6 +21,8 @@ Bytes PcxBytes(const IndexedPng& image);
 // A GIF with one frame, its pixels as literal codes.
 Bytes GifBytes(const IndexedPng& image);
 Bytes IndexedPngBytes(const IndexedPng& image);
+// An 8-bit BMP, its rows from the bottom as the format keeps them.
+Bytes BmpBytes(const IndexedPng& image);
 // A true-colour PNG, red, green, blue and alpha a pixel.
 Bytes RgbaPngBytes(int width, int height, const Bytes& rgba);
 
