@@ -95,7 +95,7 @@ void LoadSprite(Workspace& w) {
   PrintAt(m, panel_colour::kMain, 23, 15, "recortado bien el sprite");
   LoadSpriteIntoPanel(w, s.folders.sprites + name);
   // The key that ends the wait stays in the buffer: the next pass acts on it.
-  Pause(m, 0);
+  PauseForKeyOrClick(m);
   ClearMessageArea(m);
 }
 

@@ -1,5 +1,7 @@
 #include "cutter/workspace.h"
 
+#include <algorithm>
+
 #include "cutter/control_panel.h"
 #include "cutter/editor.h"
 #include "cutter/keys.h"
@@ -103,9 +105,46 @@ void MoveByKey(Workspace& w) {
   if (w.key == kRightKey && w.x < 261 - step) MoveFrame(w, step, 0);
 }
 
-void ChangeStep(Workspace& w) {
-  if (w.key == "V" && w.s.step <= 4) ++w.s.step;
-  if (w.key == "v" && w.s.step >= 2) --w.s.step;
+// The last row of the picture above the panel: a press below it does not take the frame.
+constexpr int kPictureBottomRow = 142;
+
+// Puts the frame's centre, the picture's pixel (x + 33, y + 27), under the pointer as far as the
+// limits let it, with the erase and capture of a key's move.
+void PlaceFrameAt(Workspace& w, ScreenPoint pointer) {
+  const int x = std::clamp(pointer.x - 33, -7, 260);
+  const int y = std::clamp(pointer.y - 27, -6, 95);
+  if (x == w.x && y == w.y) return;
+  Machine& m = w.s.machine;
+  PasteBlock(m, w.x + 7, w.y + 6, w.background);
+  w.x = x;
+  w.y = y;
+  CaptureBackground(w);
+}
+
+void ChangeStep(Workspace& w, int turns_up, int turns_down) {
+  for (int i = 0; i < turns_up; ++i) {
+    if (w.s.step <= 4) ++w.s.step;
+  }
+  for (int i = 0; i < turns_down; ++i) {
+    if (w.s.step >= 2) --w.s.step;
+  }
+}
+
+void ChangeStepByKey(Workspace& w) { ChangeStep(w, w.key == "V" ? 1 : 0, w.key == "v" ? 1 : 0); }
+
+// A drag that starts on the picture goes on following the pointer over the panel.
+void FollowMouse(Workspace& w) {
+  const MouseReport mouse = PollMouse(w.s.machine);
+  if (mouse.left_presses > 0 && mouse.first_press_at.y <= kPictureBottomRow) w.dragging = true;
+  if (w.dragging) PlaceFrameAt(w, mouse.at);
+  if (!mouse.left_held) w.dragging = false;
+  ChangeStep(w, mouse.wheel_up, mouse.wheel_down);
+}
+
+// The mouse does nothing in the prompts and messages: what it did meanwhile is dropped.
+void DropMouse(Workspace& w) {
+  PollMouse(w.s.machine);
+  w.dragging = false;
 }
 
 // The preview is captured before the outline is drawn, so it never shows the outline.
@@ -151,6 +190,7 @@ void EnterWorkspace(Workspace& w) {
   w.s.phase = Phase::kWorkspace;
   DrawControlPanel(m);
   CaptureBackground(w);
+  DropMouse(w);
 }
 
 void RunWorkspacePass(Workspace& w) {
@@ -158,11 +198,16 @@ void RunWorkspacePass(Workspace& w) {
   PrintValues(w);
   w.key = PollKey(w.s.machine);
   MoveByKey(w);
-  ChangeStep(w);
+  FollowMouse(w);
+  ChangeStepByKey(w);
   RefreshFrameAndPreview(w);
-  if (IsLetterKey(w.key, 'S')) SaveSprite(w.s);
-  if (IsLetterKey(w.key, 'L')) LoadSprite(w);
-  if (w.key == kEscapeKey) AskToLeave(w.s);
+  const bool saves = IsLetterKey(w.key, 'S');
+  const bool loads = IsLetterKey(w.key, 'L');
+  const bool leaves = w.key == kEscapeKey;
+  if (saves) SaveSprite(w.s);
+  if (loads) LoadSprite(w);
+  if (leaves) AskToLeave(w.s);
+  if (saves || loads || leaves) DropMouse(w);
 }
 
 void RunWorkspace(CutterState& s) {
@@ -173,6 +218,7 @@ void RunWorkspace(CutterState& s) {
       RunWorkspacePass(w);
     } catch (const Failure& failure) {
       Recover(s, failure);
+      DropMouse(w);
     }
   }
 }

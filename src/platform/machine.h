@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/shell.h"
 #include "platform/speaker.h"
 #include "platform/vga.h"
@@ -33,6 +34,7 @@ struct Machine {
   Host& host;
   Vga vga;
   Keyboard keyboard;
+  Mouse mouse;
   Speaker speaker;
   TextCursor text;
   // The environment that commands are started with, "NAME=value" entries.

@@ -417,6 +417,26 @@ TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
   EXPECT_EQ(rig.w.x, 2);
 }
 
+// The click that ends the wait is used up: the frame stays where it was.
+TEST(WorkspaceLoad, AClickEndsTheWaitAndIsDropped) {
+  Rig rig;
+  WriteBytes(rig.folder / "DOS.SPR",
+             {' ', '2', '\r', '\n', '1', '6', ',', '1', ',', '4', '5', '5', '2'});
+  rig.host.Type("dos.spr\r");
+  rig.host.AtIdle([&rig] {
+    rig.m.mouse.MoveTo(100, 60);
+    rig.m.mouse.PressLeft();
+    rig.m.mouse.ReleaseLeft();
+  });
+  rig.Pass({FakeKey::Char('l')});
+
+  EXPECT_EQ(rig.At(58, 150), 0);
+  rig.Pass();
+  EXPECT_EQ(rig.w.x, 0);
+  EXPECT_EQ(rig.w.y, 0);
+  EXPECT_TRUE(ShowsPictureWithFrame(rig));
+}
+
 std::string Repeat(const std::string& text, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += text;
