@@ -67,6 +67,18 @@ TEST(ScriptParser, EveryStepKind) {
   }
 }
 
+MouseStep Turn(int notches) {
+  MouseStep step;
+  step.wheel_notches = notches;
+  return step;
+}
+
+MouseStep Release() {
+  MouseStep step;
+  step.release = true;
+  return step;
+}
+
 TEST(ScriptParser, MouseStepsAndADragPixelByPixel) {
   const std::vector<Step> steps = Parse(
       "mouse 319 199\n"
@@ -77,13 +89,13 @@ TEST(ScriptParser, MouseStepsAndADragPixelByPixel) {
   const std::vector<MouseStep> expected = {
       {.moves = true, .to = {319, 199}},
       {.moves = true, .to = {5, 6}, .press = true, .release = true},
-      {.wheel_notches = 1},
-      {.wheel_notches = -1},
+      Turn(1),
+      Turn(-1),
       {.moves = true, .to = {10, 20}, .press = true},
       {.moves = true, .to = {11, 20}},
       {.moves = true, .to = {12, 19}},
       {.moves = true, .to = {13, 19}},
-      {.release = true},
+      Release(),
   };
   ASSERT_EQ(steps.size(), expected.size());
   for (size_t i = 0; i < steps.size(); ++i) {
