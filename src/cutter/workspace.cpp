@@ -32,7 +32,7 @@ constexpr PanelLine kPanelFrame[] = {
 
 struct LegendText {
   int row, column, colour;
-  const char* text;
+  const char* text;  // nullptr: the language's legend of Escape
 };
 
 constexpr LegendText kLegend[] = {
@@ -40,7 +40,7 @@ constexpr LegendText kLegend[] = {
     {20, 18, panel_colour::kMain, "AVE"}, {21, 18, panel_colour::kMain, "OAD"},
     {20, 23, panel_colour::kKey, "V"},    {20, 24, panel_colour::kMain, "=+V"},
     {21, 23, panel_colour::kKey, "v"},    {21, 24, panel_colour::kMain, "=-V"},
-    {23, 17, panel_colour::kKey, "ESC"},  {23, 21, panel_colour::kMain, "= MENU"},
+    {23, 17, panel_colour::kKey, "ESC"},  {23, 21, panel_colour::kMain, nullptr},
     {20, 31, panel_colour::kMain, "X ="}, {21, 31, panel_colour::kMain, "Y ="},
     {23, 31, panel_colour::kMain, "V ="},
 };
@@ -67,7 +67,8 @@ void CaptureBackground(Workspace& w) {
 void DrawLegend(CutterState& s) {
   Machine& m = s.machine;
   for (const LegendText& legend : kLegend) {
-    PrintAt(m, legend.colour, legend.row, legend.column, legend.text);
+    const std::string_view text = legend.text ? legend.text : s.texts.escape_legend;
+    PrintAt(m, legend.colour, legend.row, legend.column, text);
   }
   for (const Divider& divider : kDividers) {
     DrawLine(m, divider.column, 148, divider.column, 191, divider.colour, Shape::kOutline);
@@ -162,9 +163,9 @@ void AskToLeave(CutterState& s) {
   ClearMessageArea(m);
   SetTextColour(m, panel_colour::kQuestion);
   Locate(m, 21, 12);
-  PrintText(m, "\xA8VOLVER AL MENU (S/N)?", false);
+  PrintText(m, s.texts.leave_question, false);
   Locate(m, 21, 35);
-  if (EditLine(s, 2, CharacterClass::kLettersAndNumbers, "") == "S ") {
+  if (EditLine(s, 2, CharacterClass::kLettersAndNumbers, "") == s.texts.leave_answer) {
     ClearScreen(m);
     EndProgram(m);
   }
