@@ -6,6 +6,7 @@
 #include "cutter/editor.h"
 #include "cutter/keys.h"
 #include "cutter/recovery.h"
+#include "cutter/screen_in_view.h"
 #include "cutter/sprite_panel.h"
 #include "platform/error.h"
 #include "platform/letter_case.h"
@@ -189,6 +190,7 @@ void EnterWorkspace(Workspace& w) {
   Machine& m = w.s.machine;
   w.frame_colour = FrameColour(ReadPixel(m, 1, 1));
   w.s.phase = Phase::kWorkspace;
+  m.screen_in_view = screen_in_view::kWorkspace;
   DrawControlPanel(m);
   CaptureBackground(w);
   DropMouse(w);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -42,4 +43,7 @@ struct Machine {
   // The programs that commands run inside this process; none where the host starts processes.
   std::vector<BuiltInProgram> built_in_programs;
   std::ostream* trace = nullptr;
+  // What the program says it shows, for the front end's help; empty until it says. The machine
+  // does not read it.
+  std::string_view screen_in_view;
 };

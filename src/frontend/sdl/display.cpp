@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "frontend/common/help_card.h"
+#include "cutter/help_card.h"
 #include "platform/font.h"
 #include "platform/vga.h"
 

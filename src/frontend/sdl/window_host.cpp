@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "cutter/menu_pictures.h"
-#include "frontend/common/help_card.h"
+#include "cutter/help_card.h"
 #include "platform/error.h"
 
 WindowHost::WindowHost(Display& display, SpeakerAudio& audio, std::ostream* frame_log)
@@ -146,7 +146,7 @@ void WindowHost::MovePointer(int x, int y) {
 }
 
 void WindowHost::OpenCard() {
-  card_ = HelpCardLines(MenuPictures());
+  card_ = HelpCardLines(machine_->screen_in_view, MenuPictures());
   display_.Show(pacing_.shown(), card());
 }
 
