@@ -395,11 +395,16 @@ TEST(WorkspaceSave, RefusesANameWithAFolderBeforeAskingTheEdges) {
   }
 }
 
-TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
-  Rig rig;
+// A 2 x 1 sprite of the colours 200 and 17 in the sprite folder, and its name typed at the load.
+void LoadTwoPixelSprite(Rig& rig) {
   WriteBytes(rig.folder / "DOS.SPR",
              {' ', '2', '\r', '\n', '1', '6', ',', '1', ',', '4', '5', '5', '2'});
   rig.host.Type("dos.spr\r");
+}
+
+TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
+  Rig rig;
+  LoadTwoPixelSprite(rig);
   rig.host.AtIdle([&rig] {
     EXPECT_EQ(rig.At(58, 150), 200);
     EXPECT_EQ(rig.At(59, 150), 17);
@@ -420,9 +425,7 @@ TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
 // The click that ends the wait is used up: the frame stays where it was.
 TEST(WorkspaceLoad, AClickEndsTheWaitAndIsDropped) {
   Rig rig;
-  WriteBytes(rig.folder / "DOS.SPR",
-             {' ', '2', '\r', '\n', '1', '6', ',', '1', ',', '4', '5', '5', '2'});
-  rig.host.Type("dos.spr\r");
+  LoadTwoPixelSprite(rig);
   rig.host.AtIdle([&rig] {
     rig.m.mouse.MoveTo(100, 60);
     rig.m.mouse.PressLeft();

@@ -5,28 +5,13 @@
 // screens. Exit 77 (skipped) where the site or the browser is missing, unless
 // SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {join, resolve} from 'node:path';
+import {readFileSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
 
-const [site, bin, work] = process.argv.slice(2).map(path => resolve(path));
-function missing(what) {
-  console.log(`${process.env.SPRCUT_REQUIRE_WEB ? 'FAIL' : 'skipped'}: ${what} is missing`);
-  process.exit(process.env.SPRCUT_REQUIRE_WEB ? 1 : 77);
-}
-if (!existsSync(join(site, 'index.html'))) missing(`the site ${site} (./build.sh web builds it)`);
-const here = new URL('.', import.meta.url).pathname;
-if (!existsSync(join(here, 'node_modules/puppeteer-core'))) missing('puppeteer-core (npm ci here)');
-const {findChromium, loadPage, openBrowser} = await import('./browser.mjs');
-const chromium = findChromium();
-if (!chromium) missing('chromium');
-rmSync(work, {recursive: true, force: true});
-mkdirSync(work, {recursive: true});
+import {preparePageTest} from './page_test_setup.mjs';
 
-let failures = 0;
-function fail(text) {
-  console.log(`FAIL: ${text}`);
-  failures++;
-}
+const {site, bin, work, chromium, loadPage, openBrowser, fail, failures} =
+    await preparePageTest(process.argv);
 
 // The dumps of a native run of `steps` in a fresh demo installation of `language`.
 function nativeRun(name, language, steps) {
@@ -149,5 +134,6 @@ try {
   await close();
 }
 
-console.log(failures === 0 ? 'all page help checks passed' : `${failures} page help checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(
+    failures() === 0 ? 'all page help checks passed' : `${failures()} page help checks failed`);
+process.exit(failures() === 0 ? 0 : 1);
