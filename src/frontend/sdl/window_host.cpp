@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
-#include "cutter/menu_pictures.h"
 #include "cutter/help_card.h"
+#include "cutter/menu_pictures.h"
 #include "platform/error.h"
 
 WindowHost::WindowHost(Display& display, SpeakerAudio& audio, std::ostream* frame_log)
