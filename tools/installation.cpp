@@ -70,15 +70,20 @@ std::string IconFileText() {
 
 }  // namespace
 
-void LayOutInstallation(const fs::path& folder, const std::optional<fs::path>& converter) {
+void LayOutInstallation(const fs::path& folder, const std::optional<fs::path>& converter,
+                        Language language) {
   const fs::path data = folder / "DATA", sprites = folder / "SPRITES", pictures = folder / "PICS";
   for (const auto& path : {data, sprites, pictures}) fs::create_directories(path);
   WriteFile(folder / "ruta.inf", std::string("DATA/\r\nSPRITES/\r\nPICS/\r\n"));
 
   const Picture menu_palette = Draw({"princi.txt"});
   WriteFile(data / "princi.pal", PaletteFileBytes(menu_palette));
-  WriteFile(data / "pixr.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixr.txt"})));
-  WriteFile(data / "pixra.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixra.txt"})));
+  const bool english = language == Language::kEnglish;
+  const std::string_view title = english ? "title_en.txt" : "title_es.txt";
+  const std::string_view first = english ? "pixr_en.txt" : "pixr.txt";
+  const std::string_view second = english ? "pixra_en.txt" : "pixra.txt";
+  WriteFile(data / "pixr.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", title, first})));
+  WriteFile(data / "pixra.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", title, second})));
   WriteFile(data / "icono.dat", IconFileText());
 
   WriteFile(pictures / "nave.sci", SciPictureBytes(DrawSample("nave.txt")));

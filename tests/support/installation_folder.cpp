@@ -3,7 +3,7 @@
 #include "cutter/cutter.h"
 #include "installation.h"
 
-Installation::Installation() { LayOutInstallation(path(), PIXRA_PATH); }
+Installation::Installation(Language language) { LayOutInstallation(path(), PIXRA_PATH, language); }
 
 int RunCutterIn(const std::filesystem::path& folder, Machine& m) {
   const CurrentFolder current(folder);

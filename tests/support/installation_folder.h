@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <string>
 
+#include "cutter/texts.h"
 #include "platform/machine.h"
 #include "temp_folder.h"
 
 // A fresh demo installation ("ruta.inf", DATA/, SPRITES/, PICS/ with the converter) in a folder
-// of its own, removed afterwards.
+// of its own, removed afterwards; its menu screens in `language`.
 class Installation {
  public:
-  Installation();
+  explicit Installation(Language language = Language::kSpanish);
 
   const std::filesystem::path& path() const { return folder_.path(); }
   std::filesystem::path operator/(const std::string& name) const { return path() / name; }

@@ -67,6 +67,42 @@ TEST(ScriptParser, EveryStepKind) {
   }
 }
 
+MouseStep Turn(int notches) {
+  MouseStep step;
+  step.wheel_notches = notches;
+  return step;
+}
+
+MouseStep Release() {
+  MouseStep step;
+  step.release = true;
+  return step;
+}
+
+TEST(ScriptParser, MouseStepsAndADragPixelByPixel) {
+  const std::vector<Step> steps = Parse(
+      "mouse 319 199\n"
+      "click 5 6\n"
+      "wheel up\n"
+      "wheel down\n"
+      "drag 10 20 13 19\n");
+  const std::vector<MouseStep> expected = {
+      {.moves = true, .to = {319, 199}},
+      {.moves = true, .to = {5, 6}, .press = true, .release = true},
+      Turn(1),
+      Turn(-1),
+      {.moves = true, .to = {10, 20}, .press = true},
+      {.moves = true, .to = {11, 20}},
+      {.moves = true, .to = {12, 19}},
+      {.moves = true, .to = {13, 19}},
+      Release(),
+  };
+  ASSERT_EQ(steps.size(), expected.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].action, decltype(Step::action)(expected[i])) << "step " << i;
+  }
+}
+
 TEST(ScriptParser, CommentsBlankLinesIndentAndCrLf) {
   const std::vector<Step> steps = Parse(
       "# a comment\r\n"
@@ -128,6 +164,12 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
       {"dump a b\n", 1, "dump needs one file name"},
       {"key a\r\nKEY b\r\n", 2, "unknown step 'KEY'"},
       {"key a # not a comment\n", 1, "unknown key name 'not'"},
+      {"mouse 320 0\n", 1, "mouse needs X Y on the screen"},
+      {"click 10\n", 1, "click needs X Y"},
+      {"click 10 200\n", 1, "click needs X Y"},
+      {"click 1 2 3\n", 1, "click needs X Y"},
+      {"drag 0 0 -1 5\n", 1, "drag needs X1 Y1 X2 Y2"},
+      {"wheel left\n", 1, "wheel needs up or down"},
   };
   for (const auto& [text, line, message] : cases) {
     std::istringstream stream{std::string(text)};

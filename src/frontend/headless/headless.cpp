@@ -14,11 +14,13 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: sprcut --headless --script FILE [--trace FILE]\n";
+constexpr const char* kUsage =
+    "usage: sprcut --headless --script FILE [--trace FILE] [--lang es|en]\n";
 
 struct Options {
   std::string script_path;
   std::optional<std::string> trace_path;
+  Language language = Language::kSpanish;
 };
 
 std::optional<Options> ParseOptions(std::span<const std::string_view> args) {
@@ -32,6 +34,10 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args) {
       have_script = true;
     } else if (args[i] == "--trace" && has_value) {
       options.trace_path = std::string(args[++i]);
+    } else if (args[i] == "--lang" && has_value) {
+      const std::optional<Language> language = LanguageNamed(args[++i]);
+      if (!language) return std::nullopt;
+      options.language = *language;
     } else {
       return std::nullopt;
     }
@@ -85,7 +91,7 @@ int RunHeadless(std::span<const std::string_view> args) {
   m.environment = HostEnvironment();
   if (trace.is_open()) m.trace = &trace;
 
-  const int status = RunCutter(m);
+  const int status = RunCutter(m, options->language);
   m.Trace("exit " + std::to_string(status));
   return status;
 }

@@ -66,6 +66,12 @@ void ScriptHost::Run(const Step& step) {
   } else if (const auto* dump = std::get_if<DumpStep>(&step.action)) {
     path = dump->path;
     written = WriteDump(machine_->vga, path);
+  } else if (const auto* mouse = std::get_if<MouseStep>(&step.action)) {
+    Mouse& pointer = machine_->mouse;
+    if (mouse->moves) pointer.MoveTo(mouse->to.x, mouse->to.y);
+    if (mouse->press) pointer.PressLeft();
+    if (mouse->release) pointer.ReleaseLeft();
+    pointer.TurnWheel(mouse->wheel_notches);
   }
   if (!written) {
     std::fprintf(stderr, "script:%d: cannot write %s\n", step.line, path.c_str());
