@@ -51,6 +51,7 @@ enum class Step {
   kCloseSource,
   kClosePalette,
   kCloseScreenImage,
+  kPutInPlace,
 };
 
 struct Stop {
@@ -133,13 +134,17 @@ void Convert(const ConverterFiles& files) {
   dos::File source_file;
   dos::File palette_file;
   dos::File screen_file;
+  // The outputs are written beside their names and put in place together once both are
+  // complete, so that a failure leaves the pair an earlier run made, or none: the cutter, which
+  // learns of a failed conversion only from the files, never finds half a picture.
+  dos::ReplacementBatch outputs;
   // The source is never written, but one that may not be written is refused.
   Check(source_file.Open(files.source, dos::Access::kReadWrite), Step::kOpenSource);
   // Both outputs are checked before either is created.
   RefuseSource(source_file, files.palette, Step::kCreatePalette);
   RefuseSource(source_file, files.screen_image, Step::kCreateScreenImage);
-  Check(palette_file.Create(files.palette), Step::kCreatePalette);
-  Check(screen_file.Create(files.screen_image), Step::kCreateScreenImage);
+  Check(outputs.CreateReplacement(palette_file, files.palette), Step::kCreatePalette);
+  Check(outputs.CreateReplacement(screen_file, files.screen_image), Step::kCreateScreenImage);
   Check(source_file.Seek(kSciPaletteOffset), Step::kSeekSource);
   ReadFull(source_file, transfer.first(kPaletteBytes), Step::kReadPalette);
   WriteFull(palette_file, transfer.first(kPaletteBytes), Step::kWritePalette);
@@ -148,8 +153,9 @@ void Convert(const ConverterFiles& files) {
   ReadFull(source_file, transfer, Step::kReadPixels);
   WriteFull(screen_file, transfer, Step::kWritePixels);
   Check(source_file.Close(), Step::kCloseSource);
-  Check(palette_file.Close(), Step::kClosePalette);
-  Check(screen_file.Close(), Step::kCloseScreenImage);
+  Check(outputs.Add(palette_file), Step::kClosePalette);
+  Check(outputs.Add(screen_file), Step::kCloseScreenImage);
+  Check(outputs.Commit(), Step::kPutInPlace);
 }
 
 }  // namespace
