@@ -251,6 +251,29 @@ TEST_F(PixraTest, ASourceThatIsNoPlainFileIsRefusedAtOnce) {
   EXPECT_EQ(Names(), (std::set<std::string>{"PIPE.SCI", "ZERO.SCI"}));
 }
 
+// An output that is a named pipe or a device, itself or through a link, would take the picture
+// nowhere or hold the converter up: it is refused before anything is written. /dev/null is the
+// one device an output may be, and takes what it is given.
+TEST_F(PixraTest, AnOutputThatIsAPipeOrADeviceIsRefusedButNullTakesIt) {
+  const std::vector<uint8_t> picture = Picture(64778);
+  ASSERT_EQ(mkfifo((folder / "PIPE.PAL").c_str(), 0644), 0);
+  fs::create_symlink("PIPE.PAL", folder / "LINK.DAT");
+  fs::create_symlink("/dev/full", folder / "FULL.DAT");
+  fs::create_symlink("/dev/null", folder / "NULL.PAL");
+  for (const char* source : {"PIPE.SCI", "LINK.SCI", "FULL.SCI", "NULL.SCI"}) {
+    WriteBytes(folder / source, picture);
+  }
+  const std::set<std::string> names = Names();
+  for (const char* parameter : {"PIPE.SCI", "LINK.SCI", "FULL.SCI"}) {
+    Outcome run = Pixra({parameter});
+    EXPECT_EQ(run.exit_code, 5) << parameter;
+    EXPECT_EQ(run.output.substr(0, 18), "Runtime error 005 ") << parameter;
+  }
+  EXPECT_EQ(Names(), names);
+  EXPECT_EQ(Pixra({"NULL.SCI"}).exit_code, 0);
+  EXPECT_EQ(Contents("NULL.DAT"), ScreenImageOf(picture));
+}
+
 // For each step that can fail: its number and its own location, and the pair an earlier run made
 // left as it was, with nothing beside it.
 TEST_F(PixraTest, EachFailingStepHasItsNumberItsLocationAndLeavesTheEarlierPair) {
