@@ -34,8 +34,9 @@ constexpr const char* kHelp =
     "  --trace FILE      append the tones, commands and exit status of the run to FILE\n"
     "  --frame-log FILE  append the time of each key event and each frame shown to FILE\n"
     "\n"
-    "With --headless no window opens: the key script FILE drives the program on virtual time,\n"
-    "one step a line at each moment the program is idle, # starting a comment:\n"
+    "With --headless no window opens: the key script FILE (- for standard input) drives the\n"
+    "program on virtual time, one step a line at each moment the program is idle, # starting a\n"
+    "comment:\n"
     "  key NAME...       one key press per name: enter esc backspace tab space comma left right\n"
     "                    up down home end pgup pgdn ins del f1...f12 shift ctrl alt, or any\n"
     "                    single printable character\n"
@@ -46,7 +47,8 @@ constexpr const char* kHelp =
     "  dump FILE         the 64000 video bytes, then the 768 bytes of the colour registers\n"
     "\n"
     "Exit status: 0 when the user leaves, 255 after the fatal error report, 3 when the key\n"
-    "script is used up, 2 for a bad option, a script that cannot be read or no window.\n";
+    "script is used up, 2 for a bad option, a script that cannot be read, a trace that cannot\n"
+    "be written (with --headless a trace is a plain file or /dev/null) or no window.\n";
 
 // The folder this program was started from, where the window module lies beside it.
 std::string ProgramFolder() {
