@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "installation.h"
@@ -10,8 +11,12 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: make_demo FOLDER\n", stderr);
+    std::fputs("usage: make_demo FOLDER | --version\n", stderr);
     return 2;
+  }
+  if (std::string_view(argv[1]) == "--version") {
+    std::puts("make_demo " SPRCUT_VERSION "\n" SPRCUT_LICENCE_LINE);
+    return 0;
   }
   try {
 #ifdef __EMSCRIPTEN__

@@ -22,7 +22,7 @@ constexpr std::string_view kHelp =
     "pixel bytes) into a palette file and a screen image file beside it, named by the path\r\n"
     "with its last three characters replaced by PAL and DAT: PICS/NAVE.SCI gives\r\n"
     "PICS/NAVE.PAL and PICS/NAVE.DAT. Only the first parameter counts; names are cut to 79\r\n"
-    "characters. pixra --version prints the version.\r\n"
+    "characters. pixra --version prints the version and the licence.\r\n"
     "\r\n"
     "Exit status: 0 after a conversion or a usage text; 255 when interrupted; otherwise the\r\n"
     "number in the line \"Runtime error NNN at SSSS:OOOO.\": 2 no such source, 3 no such\r\n"

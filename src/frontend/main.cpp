@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (Asks(args, "--version")) {
-    std::puts("sprcut " SPRCUT_VERSION);
+    std::puts("sprcut " SPRCUT_VERSION "\n" SPRCUT_LICENCE_LINE);
     return 0;
   }
   if (Asks(args, "--headless")) return RunHeadless(args);

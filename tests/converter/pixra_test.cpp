@@ -131,7 +131,9 @@ TEST_F(PixraTest, HelpAndVersionAloneAnswerAndTouchNoFile) {
   }
   Outcome version = Pixra({"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.output, "pixra " SPRCUT_VERSION "\n");
+  EXPECT_EQ(version.output, "pixra " SPRCUT_VERSION
+                            "\nLicence: GPL-3.0-or-later, no warranty (THIRD_PARTY.md lists the "
+                            "libraries)\n");
   EXPECT_TRUE(Names().empty());
 
   // Followed by another parameter, it is a name like any other.

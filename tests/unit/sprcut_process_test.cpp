@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBin = SPRCUT_BIN_DIR;
+const std::string kLicenceLine =
+    "Licence: GPL-3.0-or-later, no warranty (THIRD_PARTY.md lists the libraries)\n";
 
 std::string Text(const fs::path& path) {
   const std::vector<uint8_t> bytes = ReadBytes(path);
@@ -86,7 +88,18 @@ TEST(Sprcut, HelpAndVersionAnswerWithoutAWindow) {
   }
 
   ASSERT_EQ(RunSprcut(folder.path(), {"--version"}), 0);
-  EXPECT_EQ(Text(folder / "out"), "sprcut " SPRCUT_VERSION "\n");
+  EXPECT_EQ(Text(folder / "out"), "sprcut " SPRCUT_VERSION "\n" + kLicenceLine);
+}
+
+// Each program that is shipped names its licence with its version.
+TEST(Programs, VersionNamesTheLicence) {
+  const TempFolder folder;
+  for (const std::string program : {"sprcut", "pixra", "sprconv", "make_demo"}) {
+    const std::string command =
+        "cd '" + folder.path().string() + "' && '" + kBin + "/" + program + "' --version >out";
+    ASSERT_EQ(std::system(command.c_str()), 0) << program;
+    EXPECT_EQ(Text(folder / "out"), program + " " SPRCUT_VERSION "\n" + kLicenceLine);
+  }
 }
 
 struct Outcome {
