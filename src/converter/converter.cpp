@@ -22,13 +22,15 @@ constexpr std::string_view kHelp =
     "pixel bytes) into a palette file and a screen image file beside it, named by the path\r\n"
     "with its last three characters replaced by PAL and DAT: PICS/NAVE.SCI gives\r\n"
     "PICS/NAVE.PAL and PICS/NAVE.DAT. Only the first parameter counts; names are cut to 79\r\n"
-    "characters. pixra --version prints the version and the licence.\r\n"
+    "characters. Both are put in place once both are complete: a conversion that fails leaves\r\n"
+    "the files of an earlier one as they were, or none. pixra --version prints the version\r\n"
+    "and the licence.\r\n"
     "\r\n"
     "Exit status: 0 after a conversion or a usage text; 255 when interrupted; otherwise the\r\n"
     "number in the line \"Runtime error NNN at SSSS:OOOO.\": 2 no such source, 3 no such\r\n"
-    "folder, 4 too many open files, 5 access denied (a read-only file, or an output that would\r\n"
-    "be the source), 100 the source is too short, 101 the disk is full, 150 to 162 a disk\r\n"
-    "fault.\r\n";
+    "folder, 4 too many open files, 5 access denied (a read-only file, a pipe or a device, or\r\n"
+    "an output that would be the source), 100 the source is too short, 101 the disk is full,\r\n"
+    "150 to 162 a disk fault.\r\n";
 
 constexpr size_t kLongestName = 79;
 constexpr size_t kBufferBytes = kSciPictureBytes - kSciPixelsOffset;  // the pixels
