@@ -42,7 +42,6 @@ LineRead ReadLine(std::istream& text, std::string& line) {
     if (line.size() == kLongestLine) return LineRead::kTooLong;
     line.push_back(static_cast<char>(c));
   }
-  text.setstate(std::ios::eofbit);
   return line.empty() ? LineRead::kEnd : LineRead::kLine;
 }
 
