@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <istream>
-#include <string>
 #include <utility>
 
 #include "platform/speaker.h"
