@@ -11,11 +11,15 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::puts("make_demo " SPRCUT_VERSION "\n" SPRCUT_LICENCE_LINE);
+    return 0;
+  }
   std::optional<Language> language = Language::kSpanish;
   const bool with_language = argc == 4 && std::string_view(argv[1]) == "--lang";
   if (with_language) language = LanguageNamed(argv[2]);
   if ((argc != 2 && !with_language) || !language) {
-    std::fputs("usage: make_demo [--lang es|en] FOLDER\n", stderr);
+    std::fputs("usage: make_demo [--lang es|en] FOLDER | --version\n", stderr);
     return 2;
   }
   const char* folder = argv[argc - 1];

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   OpenStandardStreams();
   std::signal(SIGINT, OnInterrupt);
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::puts("pixra " SPRCUT_VERSION);
+    std::puts("pixra " SPRCUT_VERSION "\n" SPRCUT_LICENCE_LINE);
     return 0;
   }
   if (!dos::InjectFaultFromEnvironment()) {

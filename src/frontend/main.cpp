@@ -42,8 +42,9 @@ constexpr const char* kHelp =
     "  --frame-log FILE  append the time of each key, pointer event and frame shown to FILE\n"
     "  F1 in the window shows the keys and the pictures the menu can open.\n"
     "\n"
-    "With --headless no window opens: the key script FILE drives the program on virtual time,\n"
-    "one step a line at each moment the program is idle, # starting a comment:\n"
+    "With --headless no window opens: the key script FILE (- for standard input) drives the\n"
+    "program on virtual time, one step a line at each moment the program is idle, # starting a\n"
+    "comment:\n"
     "  key NAME...       one key press per name: enter esc backspace tab space comma left right\n"
     "                    up down home end pgup pgdn ins del f1...f12 shift ctrl alt, or any\n"
     "                    single printable character\n"
@@ -58,7 +59,8 @@ constexpr const char* kHelp =
     "  wheel up|down     one turn of the wheel\n"
     "\n"
     "Exit status: 0 when the user leaves, 255 after the fatal error report, 3 when the key\n"
-    "script is used up, 2 for a bad option, a script that cannot be read or no window.\n";
+    "script is used up, 2 for a bad option, a script that cannot be read, a trace that cannot\n"
+    "be written (with --headless a trace is a plain file or /dev/null) or no window.\n";
 
 // The folder this program was started from, where the window module lies beside it.
 std::string ProgramFolder() {
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (Asks(args, "--version")) {
-    std::puts("sprcut " SPRCUT_VERSION);
+    std::puts("sprcut " SPRCUT_VERSION "\n" SPRCUT_LICENCE_LINE);
     return 0;
   }
   if (Asks(args, "--headless")) return RunHeadless(args);

@@ -51,7 +51,7 @@ int RunSprconv(int argc, char** argv) {
       "Pictures in today's formats into palette and screen image files the cutter "
       "opens, and sprites out as PNG, BASIC or C.\nIt reads " +
       FormatList() + ", the .PAL/.DAT pair and SCI pictures.");
-  app.set_version_flag("--version", "sprconv " SPRCONV_VERSION);
+  app.set_version_flag("--version", "sprconv " SPRCONV_VERSION "\n" SPRCUT_LICENCE_LINE);
   app.require_subcommand(1, 1);
 
   ImportArguments import_arguments;

@@ -193,20 +193,17 @@ TEST(FileFaults, PictureFaultsRestartTheMenuAndTheNextTryGoesOn) {
   }
 }
 
+// The converter puts its outputs in place only once both are complete, so a failed conversion of
+// a picture that was never converted leaves no screen image file to load.
 TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
-  struct Case {
-    const char* fault;
-    size_t screen_image_bytes;  // what the converter leaves in NAVE.DAT
-  } cases[] = {
-      {"open:2:EACCES", 0},   // creating NAVE.PAL: the cutter creates it empty, NAVE.DAT is missing
-      {"write:2:EIO", 0},     // the screen image header
-      {"write:3:ENOSPC", 7},  // the pixels
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
+  for (const char* fault : {"open:2:EACCES",    // creating NAVE.PAL
+                            "write:2:EIO",      // the screen image header
+                            "write:3:ENOSPC"})  // the pixels
+  {
+    SCOPED_TRACE(fault);
     Session session;
     const Files before = FilesUnder(session.install.path());
-    session.m.environment = {std::string("SPRCUT_DOS_FAULT=") + c.fault};
+    session.m.environment = {std::string("SPRCUT_DOS_FAULT=") + fault};
     session.OpenShip(nullptr);
     bool restarted = false;
     session.host.AtIdle([&] { restarted = session.ShowsMenuWaiting("pixr.dat"); });
@@ -214,7 +211,7 @@ TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(restarted);
-    EXPECT_EQ(ReadBytes(session.install / "PICS/NAVE.DAT").size(), c.screen_image_bytes);
+    EXPECT_FALSE(fs::exists(session.install / "PICS/NAVE.DAT"));
     EXPECT_TRUE(KeepsAll(before, FilesUnder(session.install.path())));
   }
 }

@@ -1,6 +1,7 @@
 #include "frontend/headless/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -181,6 +182,19 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
   }
 }
 
+// A line may be a mebibyte long; one byte more is a bad line, so that a script of endless bytes
+// without a line end costs no more.
+TEST(ScriptParser, LinesAreBoundInLength) {
+  const std::string longest(size_t{1} << 20, '#');
+  EXPECT_TRUE(Parse(longest + "\nkey a\n").size() == 1);
+  std::istringstream stream("key a\n" + longest + "#\nkey b\n");
+  ScriptReader script(stream);
+  for (Step step; script.Next(step);) {
+  }
+  EXPECT_EQ(script.error_line(), 2);
+  EXPECT_EQ(script.error(), "line longer than 1048576 characters");
+}
+
 // A machine driven by a script, as the headless front end builds it.
 struct ScriptedMachine {
   explicit ScriptedMachine(const std::string& text) : script(text), host(script), m(host) {
@@ -265,6 +279,16 @@ TEST(ScriptHost, UnwritableShotEndsTheRunNamingTheLine) {
 }
 
 // A line that turns bad after the check (the file changed on disk) still ends the run, naming it.
+TEST(ScriptHost, ATraceThatFailsEndsTheRunAtTheNextIdleMoment) {
+  ScriptedMachine run("key a\nkey b\n");
+  std::ostringstream trace;
+  run.m.trace = &trace;
+  run.host.Idle(std::nullopt);
+  trace.setstate(std::ios::badbit);
+  EXPECT_EQ(EndStatus([&] { run.host.Idle(std::nullopt); }), kBadScriptStatus);
+  EXPECT_EQ(run.TakeAll(), (std::vector<std::pair<int, int>>{{'a', 0}}));
+}
+
 TEST(ScriptHost, BadLineMetDuringTheRunEndsItNamingTheLine) {
   ScriptedMachine run("key a\nkey b nokey\n");
   run.host.Idle(std::nullopt);
@@ -346,12 +370,28 @@ TEST(RunHeadless, BadCommandLinesAndScriptsEndWithStatus2) {
   const std::string bad_script = folder / "bad_script";
   std::ofstream(bad_script) << "key a\nwait 1s\nprses x\n";
   const std::string missing_script = folder / "missing";
+  const std::string good_script = folder / "good_script";
+  std::ofstream(good_script) << "key a\n";
+  // A named pipe with no writer, or one with no reader, would hold the run up for ever.
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const std::string trace_in_no_folder = folder / "no/trace";
+  const std::string a_folder = folder.path().string();
   const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> cases = {
       {{"--headless"}, "usage: sprcut --headless --script FILE"},
       {{"--headless", "--script"}, "usage:"},
       {{"--headless", "--script", bad_script, "--fast"}, "usage:"},
       {{"--headless", "--script", missing_script}, "cannot read the script"},
       {{"--headless", "--script", bad_script}, "script:3: unknown step 'prses'"},
+      {{"--headless", "--script", "/dev/zero"}, "the script /dev/zero is not a plain file"},
+      {{"--headless", "--script", pipe}, "is not a plain file"},
+      {{"--headless", "--script", a_folder}, "is not a plain file"},
+      {{"--headless", "--script", good_script, "--trace", pipe},
+       "is neither a plain file nor /dev/null"},
+      {{"--headless", "--script", good_script, "--trace", "/dev/full"},
+       "the trace /dev/full is neither a plain file nor /dev/null"},
+      {{"--headless", "--script", good_script, "--trace", trace_in_no_folder},
+       "cannot open the trace"},
   };
   for (const auto& [args, message] : cases) {
     std::string errors;
@@ -385,6 +425,8 @@ TEST(RunHeadless, AppendsTheExitStatusToTheTrace) {
     const CurrentFolder current(folder.path());
     std::string errors;
     EXPECT_EQ(RunWith({"--headless", "--script", script, "--trace", trace}, errors), 255);
+    // /dev/null is the trace of a run that keeps none.
+    EXPECT_EQ(RunWith({"--headless", "--script", script, "--trace", "/dev/null"}, errors), 255);
   }
   std::ifstream file(trace);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -27,6 +27,24 @@ constexpr NamedKey kNamedKeys[] = {
     {"f11", {0, scan::kF11}},     {"f12", {0, scan::kF12}},
 };
 
+// Far longer than any step needs; the bound keeps a script that is no text (a stream of zeros
+// without a line end) from costing memory without end.
+constexpr size_t kLongestLine = size_t{1} << 20;
+
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// The next line of `text` into `line`, without its line feed.
+LineRead ReadLine(std::istream& text, std::string& line) {
+  line.clear();
+  std::streambuf& buffer = *text.rdbuf();
+  for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() == kLongestLine) return LineRead::kTooLong;
+    line.push_back(static_cast<char>(c));
+  }
+  return line.empty() ? LineRead::kEnd : LineRead::kLine;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsPrintable(char c) { return c >= 32 && c <= 126; }
 
@@ -158,8 +176,11 @@ bool ScriptReader::Next(Step& step) {
 // script or at a bad line.
 bool ScriptReader::NextLine() {
   kind_ = Kind::kNone;
-  while (std::getline(text_, line_)) {
+  for (LineRead read; (read = ReadLine(text_, line_)) != LineRead::kEnd;) {
     ++line_number_;
+    if (read == LineRead::kTooLong) {
+      return Fail("line longer than " + std::to_string(kLongestLine) + " characters");
+    }
     std::string_view line = line_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = WithoutLeadingBlanks(line);
@@ -198,9 +219,7 @@ bool ScriptReader::NextLine() {
     }
     return true;
   }
-  if (!text_.bad()) return false;
-  ++line_number_;
-  return Fail("cannot read this line");
+  return false;
 }
 
 bool ScriptReader::Fail(std::string why) {

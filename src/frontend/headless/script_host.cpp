@@ -1,6 +1,7 @@
 #include "frontend/headless/script_host.h"
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -26,6 +27,8 @@ bool CheckScript(std::istream& script) {
 }
 
 void ScriptHost::Idle(std::optional<int64_t> deadline_us) {
+  // A trace that can no longer be written ends the run; the caller says why.
+  if (machine_->trace != nullptr && !*machine_->trace) throw ProgramEnd(kBadScriptStatus);
   if (script_.Next(step_)) {
     Run(step_);
     return;
