@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHelp =
-    "usage: make_demo [--force] FOLDER\n"
+    "Usage: make_demo [--force] FOLDER\n"
     "\n"
     "Lays out an installation of the cutter in FOLDER, made where it is missing: ruta.inf, the\n"
     "cutter's resources in DATA/, SPRITES/ for the sprites it saves, and in PICS/ the converter\n"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
   const std::optional<Options> options = ParseOptions(args);
   if (!options) {
-    std::fputs("usage: make_demo [--force] FOLDER (make_demo --help says more)\n", stderr);
+    std::fputs("Usage: make_demo [--force] FOLDER (make_demo --help says more)\n", stderr);
     return 2;
   }
   try {

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: sprcut [--home] [--scale N] [--fullscreen] [--aspect] [--mute] [--trace FILE] "
+    "Usage: sprcut [--home] [--scale N] [--fullscreen] [--aspect] [--mute] [--trace FILE] "
     "[--frame-log FILE]\n"
     "       sprcut [--home] --headless --script FILE [--trace FILE]\n"
     "       sprcut --help | --version\n"
