@@ -31,6 +31,7 @@ add_custom_command(
           -DOUTPUT=${sprconv_subcommands}
           -P ${CMAKE_SOURCE_DIR}/cmake/subcommand_help.cmake
   DEPENDS sprconv ${CMAKE_SOURCE_DIR}/cmake/subcommand_help.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/subcommands.cmake
   VERBATIM)
 
 sprcut_manual(sprcut "cut sprites out of 320 x 200, 256-colour pictures")
@@ -39,3 +40,15 @@ sprcut_manual(sprconv "pictures of today's formats into the cutter's files, spri
               EXTRA_INCLUDE ${sprconv_subcommands} EXTRA_DEPENDS ${sprconv_subcommands})
 sprcut_manual(make_demo "lay out an installation of the sprite cutter")
 add_custom_target(manuals ALL DEPENDS ${SPRCUT_MANUALS})
+
+# sprconv's bash completion, from the same --help texts.
+set(SPRCUT_BASH_COMPLETION ${CMAKE_BINARY_DIR}/completion/sprconv)
+add_custom_command(
+  OUTPUT ${SPRCUT_BASH_COMPLETION}
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:sprconv> -DOUTPUT=${SPRCUT_BASH_COMPLETION}
+          -P ${CMAKE_SOURCE_DIR}/cmake/bash_completion.cmake
+  DEPENDS sprconv ${CMAKE_SOURCE_DIR}/cmake/bash_completion.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/subcommands.cmake
+  COMMENT "Writing the bash completion of sprconv"
+  VERBATIM)
+add_custom_target(bash_completion ALL DEPENDS ${SPRCUT_BASH_COMPLETION})

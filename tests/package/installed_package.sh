@@ -64,10 +64,10 @@ SCRIPT
 status=$?
 [ $status -eq 0 ] || fail "the key script ended with $status: $(cat cut.out)"
 grep -q '^run .*PIXRA' trace || fail "no run of the converter in the trace: $(cat trace)"
-tail -c +11 demo/PICS/nave.sci | head -c 768 | cmp -s - demo/PICS/NAVE.PAL ||
-  fail "pixra's palette file"
-tail -c 64000 demo/PICS/nave.sci | cmp -s - <(tail -c 64000 demo/PICS/NAVE.DAT) ||
-  fail "pixra's screen image file"
+# The SCI picture's palette follows its 10-byte header; its pixels follow the screen image's 7.
+[ "$(stat -c %s demo/PICS/NAVE.PAL)" -eq 768 ] &&
+  cmp -s -i 10:0 -n 768 demo/PICS/{nave.sci,NAVE.PAL} || fail "pixra's palette file"
+cmp -s -i 778:7 demo/PICS/{nave.sci,NAVE.DAT} || fail "pixra's screen image file"
 
 # sprconv cuts the same pixels as the cutter's S, and a sprite goes out and comes back whole.
 printf 'SAME 8 7 50 40\n' >cuts.txt
@@ -94,6 +94,18 @@ sprcut --home --headless --script home.script >home.out 2>&1
 # The window module is found in lib/sprcut: without a display it is the window that fails.
 sprcut >window.out 2>&1
 grep -q 'no window can be opened' window.out || fail "the window module: $(cat window.out)"
+
+# sprconv's bash completion offers the subcommands, then the options of the one given.
+source "$root/usr/share/bash-completion/completions/sprconv" || fail "the bash completion"
+complete_words() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  _sprconv
+  echo "${COMPREPLY[*]}"
+}
+[ "$(complete_words sprconv im)" = import ] || fail "completion of im: $(complete_words sprconv im)"
+[ "$(complete_words sprconv export --pa)" = --palette ] ||
+  fail "completion of export --pa: $(complete_words sprconv export --pa)"
 
 for page in sprcut pixra sprconv make_demo; do
   MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" >man.out 2>man.err ||
