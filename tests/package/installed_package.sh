@@ -82,7 +82,8 @@ sprconv sprite sprite.png back.spr --palette demo/PICS/NAVE.PAL >sprconv.out 2>&
 cmp -s back.spr demo/SPRITES/NAVE.SPR || fail "the exported sprite does not come back whole"
 sprconv picture demo/PICS/nave.sci nave.png >sprconv.out 2>&1 ||
   fail "sprconv picture: $(cat sprconv.out)"
-sprconv import nave.png demo/PICS/AGAIN >sprconv.out 2>&1 || fail "sprconv import: $(cat sprconv.out)"
+sprconv import nave.png demo/PICS/AGAIN >sprconv.out 2>&1 ||
+  fail "sprconv import: $(cat sprconv.out)"
 cmp -s demo/PICS/AGAIN.DAT demo/PICS/NAVE.DAT || fail "sprconv import of the picture's PNG"
 
 # sprcut --home lays out the user's own installation from the demo and starts in it.
