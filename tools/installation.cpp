@@ -28,6 +28,7 @@ constexpr int kIconMaxWidth = 49;
 constexpr int kIconMaxHeight = 44;
 
 const fs::path kPictures = "PICS";
+const fs::path kSettings = "ruta.inf";
 
 // One file of an installation, by its name in the installation's folder.
 struct InstallationFile {
@@ -102,7 +103,7 @@ std::string IconFileText() {
 std::vector<InstallationFile> DrawnFiles() {
   const Picture forest = DrawSample("bosque.txt");
   return {
-      Text("ruta.inf", "DATA/\r\nSPRITES/\r\nPICS/\r\n"),
+      Text(kSettings, "DATA/\r\nSPRITES/\r\nPICS/\r\n"),
       {"DATA/princi.pal", PaletteFileBytes(Draw({"princi.txt"}))},
       {"DATA/pixr.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixr.txt"}))},
       {"DATA/pixra.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixra.txt"}))},
@@ -132,10 +133,18 @@ std::vector<InstallationFile> ReadFiles(const fs::path& demo) {
   return files;
 }
 
-LayOutResult WriteInstallation(const fs::path& folder, const std::vector<InstallationFile>& files,
+LayOutResult WriteInstallation(const fs::path& folder, std::vector<InstallationFile> files,
                                const std::optional<fs::path>& converter) {
+  // The settings file makes the folder an installation, so it is written last: a lay-out that
+  // fails half-way is not taken for one.
+  std::stable_partition(files.begin(), files.end(),
+                        [](const InstallationFile& file) { return file.name != kSettings; });
   LayOutResult result;
   for (const auto& name : {"DATA", "SPRITES", "PICS"}) fs::create_directories(folder / name);
+  if (converter) {
+    fs::copy_file(*converter, folder / kPictures / "PIXRA", fs::copy_options::overwrite_existing);
+    result.written.push_back(kPictures / "PIXRA");
+  }
   for (const auto& file : files) {
     const fs::path path = folder / file.name;
     fs::create_directories(path.parent_path());
@@ -145,10 +154,6 @@ LayOutResult WriteInstallation(const fs::path& folder, const std::vector<Install
     }
     WriteFile(path, file.bytes);
     result.written.push_back(file.name);
-  }
-  if (converter) {
-    fs::copy_file(*converter, folder / kPictures / "PIXRA", fs::copy_options::overwrite_existing);
-    result.written.push_back(kPictures / "PIXRA");
   }
   return result;
 }
@@ -164,4 +169,4 @@ LayOutResult CopyInstallation(const fs::path& demo, const fs::path& folder,
   return WriteInstallation(folder, ReadFiles(demo), converter);
 }
 
-bool IsInstallation(const fs::path& folder) { return ExistsInAnyCase(folder, "ruta.inf"); }
+bool IsInstallation(const fs::path& folder) { return ExistsInAnyCase(folder, kSettings); }

@@ -75,6 +75,7 @@ int RunWindowModule(const std::vector<std::string>& args) {
     return 2;
   }
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   return run(static_cast<int>(argv.size()), argv.data());
 }

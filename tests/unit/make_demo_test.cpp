@@ -101,6 +101,15 @@ TEST_F(MakeDemo, HelpAndBadCommandLinesLayOutNothing) {
             std::vector<fs::path>{work.path() / "demo"});
 }
 
+TEST_F(MakeDemo, ALayOutThatFailsHalfWayLeavesNoInstallation) {
+  // A folder where one of the resources cannot be written.
+  fs::create_directories(work.path() / "broken/DATA/icono.dat");
+  const Outcome outcome = RunLine(work.path(), MakeDemoLine("broken"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("icono.dat"), std::string::npos) << outcome.err;
+  EXPECT_FALSE(fs::exists(work.path() / "broken/ruta.inf"));
+}
+
 // An installed tree: the programs in bin/, the demo without its converter in share/sprcut/demo.
 class InstalledMakeDemo : public MakeDemo {
  protected:
