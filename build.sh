@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a Debian machine:
-#   ./build.sh demo   installs what is needed, builds, and starts the cutter in its window on the
-#                     demo installation
+#   ./build.sh demo   installs what is needed, builds, and starts the cutter in its window in the
+#                     user's own installation (sprcut --home lays it out the first time)
 #   ./build.sh test   installs what is needed, builds the release and the sanitizer builds and
 #                     the page, and runs every test in both
 #   ./build.sh web    installs what is needed, builds the page and serves it on
@@ -59,7 +59,7 @@ case "${1:-}" in
   demo)
     install_packages "${packages[@]}"
     build release
-    cd build/demo && exec ../bin/sprcut "${@:2}"
+    exec build/bin/sprcut --home "${@:2}"
     ;;
   test)
     install_packages "${packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
