@@ -64,6 +64,10 @@ int RunSprconv(int argc, char** argv) {
   AddPictureOptions(*import, import_arguments.source, import_at);
   import->add_flag("--sci", import_arguments.sci, "also write OUT.SCI");
   import->add_flag("--force", import_arguments.force, "replace files that exist");
+  import->footer(
+      "The cutter opens pictures in its installation's picture folder: OUT is best named there, "
+      "as in PICS/NAME in the folder that sprcut --home starts in, $XDG_DATA_HOME/sprcut (by "
+      "default ~/.local/share/sprcut).");
 
   PictureArguments picture_arguments;
   CLI::App* picture = app.add_subcommand("picture", "a pair or an SCI picture as an indexed PNG");

@@ -79,7 +79,7 @@ TEST(Sprcut, HelpAndVersionAnswerWithoutAWindow) {
   TempFolder folder;
   ASSERT_EQ(RunSprcut(folder.path(), {"--help"}), 0);
   const std::string help = Text(folder / "out");
-  EXPECT_TRUE(help.starts_with("usage: sprcut")) << help;
+  EXPECT_TRUE(help.starts_with("Usage: sprcut")) << help;
   EXPECT_EQ(Text(folder / "err"), "");
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"-h"}, {"--scale", "4", "--help"}}) {
