@@ -73,24 +73,7 @@ std::span<const uint8_t> BytesOf(const std::string& text) {
 
 }  // namespace
 
-std::string DosErrorText(int error) {
-  switch (error) {
-    case dos::kFileNotFound:
-      return "no such file";
-    case dos::kPathNotFound:
-      return "no such folder";
-    case dos::kTooManyOpenFiles:
-      return "too many open files, or the disk is full";
-    case dos::kAccessDenied:
-      return "access denied";
-    case dos::kWriteProtected:
-      return "the disk is write-protected";
-    case dos::kDriveNotReady:
-      return "the drive is not ready";
-    default:
-      return "DOS error " + std::to_string(error);
-  }
-}
+std::string DosErrorText(int error) { return std::string(dos::Describe(error)); }
 
 std::vector<uint8_t> ReadInputFile(const std::string& path) {
   dos::File file = OpenInputFile(path);

@@ -267,19 +267,22 @@ TEST_F(PixraTest, EachFailingStepHasItsNumberItsLocationAndItsFileStates) {
       {5, [&] { WriteBytes(folder / "PIC.SCI", Picture(777)); }, "PIC.SCI", "", 100, kEmpty,
        kEmpty},
       {5, [] {}, "PIC.SCI", "read:1:EIO", 162, kEmpty, kEmpty},
-      {6,
+      // A device is no file to write: refused at its creation.
+      {2,
        [&] {
          fs::remove(folder / "PIC.PAL");
          fs::create_symlink("/dev/full", folder / "PIC.PAL");
        },
-       "PIC.SCI", "", 101, kDevice, kEmpty},
-      {6, [] {}, "PIC.SCI", "write:1:EROFS", 150, kEmpty, kEmpty},
-      {7,
+       "PIC.SCI", "", 5, kDevice, kUntouched},
+      {3,
        [&] {
          fs::remove(folder / "PIC.DAT");
          fs::create_symlink("/dev/full", folder / "PIC.DAT");
        },
-       "PIC.SCI", "", 101, kComplete, kDevice},
+       "PIC.SCI", "", 5, kEmpty, kDevice},
+      {6, [] {}, "PIC.SCI", "write:1:ENOSPC", 101, kEmpty, kEmpty},
+      {6, [] {}, "PIC.SCI", "write:1:EROFS", 150, kEmpty, kEmpty},
+      {7, [] {}, "PIC.SCI", "write:2:ENOSPC", 101, kComplete, kEmpty},
       {8, [&] { WriteBytes(folder / "PIC.SCI", Picture(64777)); }, "PIC.SCI", "", 100, kComplete,
        kHeaderOnly},
       {9, [] {}, "PIC.SCI", "write:3:ENOSPC", 101, kComplete, kHeaderOnly},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cutter/sprite_panel.h"
+#include "dos_faults.h"
 #include "failure_code.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
@@ -103,7 +104,7 @@ struct Session : FakeMachine {
   // The workspace's legend, as each pass draws it before it polls.
   bool ShowsLegend() const { return TextShows(m, 20, 31, "X =", 138); }
 
-  Installation install;
+  Installation install{Installation::Converter::kWithPlantedFaults};
 };
 
 // Every file that was there before is there still, with the same bytes.

@@ -15,6 +15,7 @@
 #include <random>
 #include <string_view>
 
+#include "dos_faults.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
 #include "installation_folder.h"

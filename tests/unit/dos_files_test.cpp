@@ -1,8 +1,12 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "dos_faults.h"
 #include "temp_folder.h"
 
 namespace {
@@ -194,14 +199,128 @@ TEST_F(DosFilesTest, ABatchReplacesItsTargetsTogetherOrNotAtAll) {
   }
 }
 
-TEST_F(DosFilesTest, FullDiskGivesAShortWrite) {
-  ASSERT_EQ(symlink("/dev/full", (folder / "X.PAL").c_str()), 0);
+// Writes `data` as a replacement of `path` in `batch`: kOk or the first error.
+int WriteInBatch(dos::ReplacementBatch& batch, const std::string& path,
+                 const std::vector<uint8_t>& data) {
   dos::File file;
-  ASSERT_EQ(file.Create(folder / "x.pal"), dos::kOk);
+  size_t done = 0;
+  if (int error = batch.CreateReplacement(file, path)) return error;
+  if (int error = file.Write(data, done)) return error;
+  return batch.Add(file);
+}
+
+TEST_F(DosFilesTest, ABatchTakesOneFileForEachDosName) {
+  dos::ReplacementBatch batch;
+  EXPECT_EQ(WriteInBatch(batch, folder / "ONE.SPR", {1}), dos::kOk);
+  EXPECT_EQ(WriteInBatch(batch, folder / "one.spr", {2}), dos::kSharingViolation);
+  EXPECT_EQ(WriteInBatch(batch, folder / "One.Spr", {3}), dos::kSharingViolation);
+  EXPECT_EQ(WriteInBatch(batch, folder / "Two.Spr", {4}), dos::kOk);
+  ASSERT_EQ(batch.Commit(), dos::kOk);
+  EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"ONE.SPR", "Two.Spr"}));
+  EXPECT_EQ(ReadBytes(folder / "ONE.SPR"), std::vector<uint8_t>{1});
+}
+
+// A rename that fails half-way, or an ending signal in the rename pass, puts back every target
+// the pass has replaced (and removes those it added): the folders are as before the batch.
+TEST_F(DosFilesTest, ABatchThatFailsWhilePuttingInPlaceUndoesWhatItPlaced) {
+  const std::vector<uint8_t> data = {7, 7, 7};
+  fs::create_directory(folder / "sub");
+  const char* names[] = {"A.SPR", "sub/B.SPR", "C.SPR", "sub/D.SPR"};
+  WriteBytes(folder / "A.SPR", {1});
+  WriteBytes(folder / "C.SPR", {3});
+  const auto before = [&] {
+    EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"A.SPR", "C.SPR", "sub"}));
+    EXPECT_TRUE(fs::is_empty(folder / "sub"));
+    EXPECT_EQ(ReadBytes(folder / "A.SPR"), std::vector<uint8_t>{1});
+    EXPECT_EQ(ReadBytes(folder / "C.SPR"), std::vector<uint8_t>{3});
+  };
+  for (int failing : {1, 2, 3, 4}) {
+    SCOPED_TRACE(failing);
+    dos::ReplacementBatch batch;
+    for (const char* name : names) ASSERT_EQ(WriteInBatch(batch, folder / name, data), dos::kOk);
+    dos::InjectFault({dos::Fault::kRename, failing, EBUSY});
+    EXPECT_EQ(batch.Commit(), dos::kGeneralFailure);
+    EXPECT_EQ(batch.failed_target(), folder / names[failing - 1]);
+    before();
+  }
+
+  for (int signalled : {1, 3, 4}) {
+    SCOPED_TRACE(signalled);
+    pid_t child = fork();
+    if (child == 0) {
+      dos::ReplacementBatch batch;
+      for (const char* name : names) {
+        if (WriteInBatch(batch, folder / name, data) != dos::kOk) _exit(1);
+      }
+      static int renames_left;
+      renames_left = signalled;
+      dos::SetFaultHook([](dos::Fault::Op op) {
+        if (op == dos::Fault::kRename && --renames_left == 0) raise(SIGTERM);
+        return 0;
+      });
+      batch.Commit();
+      _exit(2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    before();
+  }
+}
+
+// A named pipe may block a writer for ever and a device may keep nothing: neither is an output,
+// by its own name or through a link, whichever way it is written; /dev/null alone is written.
+TEST_F(DosFilesTest, OutputsThatAreNoFilesAreRefusedButDevNull) {
+  ASSERT_EQ(mkfifo((folder / "PIPE").c_str(), 0644), 0);
+  fs::create_symlink(folder / "PIPE", folder / "TO_PIPE");
+  fs::create_symlink("/dev/full", folder / "FULL");
+  fs::create_symlink("/dev/null", folder / "NULL");
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = folder / "SOCKET";
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const uint8_t data[] = {1, 2, 3};
-  size_t done = 99;
-  EXPECT_EQ(file.Write(data, done), dos::kOk);
-  EXPECT_EQ(done, 0u);
+  using Write = std::function<int(const std::string&)>;
+  const Write create = [&](const std::string& path) {
+    dos::File file;
+    size_t done = 0;
+    int error = file.Create(path);
+    return error != dos::kOk ? error : file.Write(data, done) | file.Close();
+  };
+  const Write replace = [&](const std::string& path) {
+    dos::File file;
+    size_t done = 0;
+    int error = file.CreateReplacement(path);
+    return error != dos::kOk ? error : file.Write(data, done) | file.Commit();
+  };
+  const Write batch = [&](const std::string& path) {
+    dos::ReplacementBatch replacements;
+    dos::File file;
+    size_t done = 0;
+    int error = replacements.CreateReplacement(file, path);
+    if (error != dos::kOk) return error;
+    return file.Write(data, done) | replacements.Add(file) | replacements.Commit();
+  };
+  alarm(10);  // a pipe written in place would hang the test
+  for (const Write& write : {create, replace, batch}) {
+    for (const char* name : {"pipe", "to_pipe", "full", "socket"}) {
+      EXPECT_EQ(write(folder / name), dos::kAccessDenied) << name;
+    }
+    EXPECT_EQ(write("/dev/full"), dos::kAccessDenied);
+    EXPECT_EQ(write(folder / "null"), dos::kOk);
+    EXPECT_EQ(write("/dev/null"), dos::kOk);
+  }
+  alarm(0);
+  close(listening);
+  EXPECT_TRUE(fs::is_fifo(folder / "PIPE"));
+  EXPECT_TRUE(fs::is_socket(folder / "SOCKET"));
+  for (const char* name : {"TO_PIPE", "FULL", "NULL"}) EXPECT_TRUE(fs::is_symlink(folder / name));
+  EXPECT_EQ(Entries(folder.path()),
+            (std::vector<std::string>{"FULL", "NULL", "PIPE", "SOCKET", "TO_PIPE"}));
 }
 
 TEST_F(DosFilesTest, InjectedFaultsHitTheNthOperationOnce) {
@@ -411,22 +530,59 @@ TEST_F(DosFilesTest, AnEndingSignalDuringABatchRemovesAllItsTemporaries) {
 }
 
 // A temporary whose process is gone is a killed run's, and the next save into its folder
-// removes it; those of live processes, of other folders and of other programs stay.
+// removes it; those of live processes, of other folders and of other programs stay, and so do
+// those of a process id that is gone here but whose writer holds a lock on one of them (a writer
+// in another process id space, or on another machine sharing the folder).
 TEST_F(DosFilesTest, ASaveRemovesTheTemporariesOfRunsThatAreGone) {
   fs::create_directory(folder / "other");
   const std::string dead = ".~sprcut-" + std::to_string(EndedProcess()) + "-Ab12Cd";
   const std::string live = ".~sprcut-" + std::to_string(getpid()) + "-Ab12Cd";
-  for (const std::string& name : {dead, live, std::string(".~sprcut-Ab12Cd"), std::string("x")}) {
+  const std::string elsewhere = ".~sprcut-" + std::to_string(EndedProcess());
+  for (const std::string& name : {dead, live, std::string(".~sprcut-Ab12Cd"), std::string("x"),
+                                  elsewhere + "-Locked", elsewhere + "-Closed"}) {
     WriteBytes(folder / name, {1});
   }
   WriteBytes(folder / ("other/" + dead), {1});
-  dos::File file;
-  ASSERT_EQ(file.CreateReplacement(folder / "NEW.SPR"), dos::kOk);
-  ASSERT_EQ(file.Commit(), dos::kOk);
-  std::vector<std::string> kept = {".~sprcut-Ab12Cd", live, "NEW.SPR", "other", "x"};
+  const int locked = open((folder / (elsewhere + "-Locked")).c_str(), O_RDONLY);
+  ASSERT_EQ(flock(locked, LOCK_EX), 0);
+  auto save = [&] {
+    dos::File file;
+    ASSERT_EQ(file.CreateReplacement(folder / "NEW.SPR"), dos::kOk);
+    ASSERT_EQ(file.Commit(), dos::kOk);
+  };
+  save();
+  std::vector<std::string> kept = {
+      ".~sprcut-Ab12Cd",    live, "NEW.SPR", "other", "x", elsewhere + "-Closed",
+      elsewhere + "-Locked"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Entries(folder.path()), kept);
   EXPECT_TRUE(fs::exists(folder / ("other/" + dead)));
+
+  close(locked);
+  save();
+  kept = {".~sprcut-Ab12Cd", live, "NEW.SPR", "other", "x"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Entries(folder.path()), kept);
+}
+
+// The ending signals are held back from before a temporary exists until it is guarded, so that
+// a signal at any moment of a save leaves nothing behind.
+TEST_F(DosFilesTest, AnEndingSignalAtAnyMomentLeavesNoTemporary) {
+  for (int run = 0; run < 40; ++run) {
+    pid_t child = fork();
+    if (child == 0) {
+      for (;;) {
+        dos::File file;
+        if (file.CreateReplacement(folder / "KEEP.SPR") != dos::kOk) _exit(1);
+      }
+    }
+    usleep(static_cast<useconds_t>(200 + run * 50));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    ASSERT_EQ(Entries(folder.path()), std::vector<std::string>{}) << "run " << run;
+  }
 }
 
 }  // namespace
