@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 bin=$(cd "$build/bin" && pwd)
 for program in cutter_bench screen_bench files_bench sprcut pixra sprconv make_demo spawn_time \
-  startup_floor; do
+  startup_floor png_cut_floor; do
   [ -x "$bin/$program" ] || { echo "run_all.sh: $bin/$program is missing; build it first" >&2; exit 2; }
 done
 folder=$(mktemp -d)
@@ -234,6 +234,29 @@ row_sprconv() {
     "$(met "$mse_ours <= $mse_theirs")"
 }
 
+# sprconv's cut into 480 files against a plain libpng program with the same flushes, alone and
+# four at once.
+row_cut_files() {
+  real=${SPRCUT_REALDATA_DIR:-$here/../../shared/realdata}
+  if [ -d "$real" ]; then
+    sh "$here/cut_files_bench.sh" "$bin" "$real" >"$folder/cut_files.txt" 2>&1 || true
+  fi
+  cut_figure() { sed -n "s/^$1: //p" "$folder/cut_files.txt" 2>/dev/null || true; }
+  ours_ns=$(cut_figure "sprconv cut")
+  if [ -z "$ours_ns" ]; then
+    row "sprconv cut into 480 files" "not measured" "" "" ""
+    return
+  fi
+  plain_ns=$(cut_figure "plain, one syncfs")
+  cut_ratio=$(ratio "$ours_ns" "$plain_ns")
+  row "sprconv cut, 480 files / plain libpng" "$cut_ratio ($(duration "$ours_ns"))" \
+    "plain: $(duration "$plain_ns")" "<= 1.20" "$(met "$cut_ratio <= 1.2")"
+  ours_gain=$(ratio "$(cut_figure "sprconv four in turn")" "$(cut_figure "sprconv four at once")")
+  plain_gain=$(ratio "$(cut_figure "plain four in turn")" "$(cut_figure "plain four at once")")
+  row "four cuts in turn / at once, sprconv" "$ours_gain" "plain: $plain_gain" ">= plain" \
+    "$(met "$ours_gain >= $plain_gain")"
+}
+
 # The idle window with sound on, and key to frame (a build with the window, Xvfb, xdotool).
 row_window() {
   bash "$here/window_idle.sh" "$bin" >"$folder/window.txt" 2>&1 || true
@@ -257,7 +280,7 @@ row_window() {
 }
 
 # --- the table
-rows="micro startup script_memory script_check pixra lookup pixra_big_folder sprconv window page"
+rows="micro startup script_memory script_check pixra lookup pixra_big_folder sprconv cut_files window page"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 row "figure" "measured" "against" "goal" "met"
 row "--------------------------------------------" "----------------" \

@@ -181,8 +181,7 @@ void RemoveOwnFile(const std::string& host_path) {
 int RenameOwnFile(const std::string& from, const std::string& to) {
   FolderChange change(to);
   if (rename(from.c_str(), to.c_str()) != 0) return errno;
-  change.Removed(from);
-  change.Added(to);
+  change.Renamed(from, to);
   return 0;
 }
 
