@@ -28,24 +28,43 @@ int SyncFolder(const std::string& folder) {
 
 // How a target's file is kept while its replacement is put in place: as a second name (a hard
 // link), or moved aside where the file system has no hard links.
-enum class Kept { kNothing, kLinked, kMovedAside };
+enum class Kept { kNothing, kLinked, kToMoveAside, kMovedAside };
 
 // One replacement in the rename pass.
 struct Placing {
-  std::string kept_path;  // empty for a target that did not exist
+  std::string kept_path;
   Kept kept = Kept::kNothing;
   bool placed = false;
 };
 
-// Keeps the target's file under `placing.kept_path` until the batch is through; 0 or the host
-// errno.
-int KeepTarget(const std::string& target, Placing& placing) {
-  if (link(target.c_str(), placing.kept_path.c_str()) == 0) {
-    placing.kept = Kept::kLinked;
-    return 0;
+// Keeps an existing target's file under a second name until the batch is through, or marks it
+// to be moved aside; 0 or the host errno. The link is made under a name nothing else has, so
+// that an ending signal can put back no file but the target's.
+int KeepAsLink(const std::string& target, Placing& placing) {
+  for (unsigned attempt = 0;; ++attempt) {
+    placing.kept_path = TemporaryName(ParentOf(target));
+    int host_errno = LinkOwnFile(target, placing.kept_path);
+    if (host_errno == 0) {
+      placing.kept = Kept::kLinked;
+      return 0;
+    }
+    if (host_errno == EPERM || host_errno == EOPNOTSUPP || host_errno == EMLINK) {
+      placing.kept_path.clear();
+      placing.kept = Kept::kToMoveAside;
+      return 0;
+    }
+    if (host_errno != EEXIST || attempt == 100) return host_errno;
   }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
-  if (int renaming_errno = RenameOwnFile(target, placing.kept_path)) return renaming_errno;
+}
+
+// Moves the target aside, where it could not be linked; 0 or the host errno.
+int MoveAside(const std::string& temporary, const std::string& target, Placing& placing) {
+  placing.kept_path = TemporaryName(ParentOf(target));
+  {
+    EndingSignalsHeld held;
+    MarkPlacing(temporary, placing.kept_path);
+  }
+  if (int host_errno = RenameOwnFile(target, placing.kept_path)) return host_errno;
   placing.kept = Kept::kMovedAside;
   return 0;
 }
@@ -72,12 +91,14 @@ int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
   for (size_t i = 0; i < replacements.size() && error == kOk; ++i) {
     const std::string& target = replacements[i].target;
     struct stat st;
+    int host_errno = 0;
     if (stat(target.c_str(), &st) == 0) {
       error = Refusal(st, true);
-      placings[i].kept_path = TemporaryName(ParentOf(target));
+      if (error == kOk) host_errno = KeepAsLink(target, placings[i]);
     } else if (errno != ENOENT) {
-      error = ErrorOf(errno, target);
+      host_errno = errno;
     }
+    if (host_errno != 0) error = ErrorOf(host_errno, target);
     if (error != kOk) failed_target = target;
   }
   if (error == kOk) {
@@ -91,7 +112,9 @@ int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
   for (size_t i = 0; i < replacements.size() && error == kOk; ++i) {
     const Replacement& replacement = replacements[i];
     Placing& placing = placings[i];
-    int host_errno = placing.kept_path.empty() ? 0 : KeepTarget(replacement.target, placing);
+    int host_errno = placing.kept == Kept::kToMoveAside
+                         ? MoveAside(replacement.temporary, replacement.target, placing)
+                         : 0;
     if (host_errno == 0) host_errno = TakeFault(Fault::kRename);
     if (host_errno == 0) host_errno = RenameOwnFile(replacement.temporary, replacement.target);
     if (host_errno != 0) {
@@ -123,7 +146,9 @@ int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
   }
   if (error == kOk) {
     for (const Placing& placing : placings) {
-      if (placing.kept != Kept::kNothing) RemoveOwnFile(placing.kept_path);
+      if (placing.kept == Kept::kLinked || placing.kept == Kept::kMovedAside) {
+        RemoveOwnFile(placing.kept_path);
+      }
     }
   }
   return error;

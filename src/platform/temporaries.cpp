@@ -185,6 +185,13 @@ int RenameOwnFile(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int LinkOwnFile(const std::string& from, const std::string& to) {
+  FolderChange change(to);
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  change.Added(to);
+  return 0;
+}
+
 // The names come from the folder's index, which looking up the new file's name has most often
 // just read; a temporary it lacks, made within the clock's last step, is left to the next run.
 // A process id alone cannot tell: a writer in another process id space, or on another machine

@@ -29,7 +29,8 @@ class EndingSignalsHeld {
 int CreateTemporary(const std::string& folder, const std::string& target, mode_t mode, bool lock,
                     std::string& path, int& fd);
 
-// A new unused temporary name in `folder`, for a link that keeps a replaced file.
+// A temporary name in `folder` that nothing has now, for a replaced file kept until the
+// replacement is through.
 std::string TemporaryName(const std::string& folder);
 
 // Marks a guarded temporary as being put in place of its target, whose file is kept under
@@ -45,6 +46,8 @@ void RemoveOwnFile(const std::string& host_path);
 // Renames a file of the program's own within its folder, whose index follows; 0 or the host
 // errno.
 int RenameOwnFile(const std::string& from, const std::string& to);
+// Gives a file a second name in its folder, whose index follows; 0 or the host errno.
+int LinkOwnFile(const std::string& from, const std::string& to);
 
 // Removes from `folder` the temporaries of runs that are gone: those whose process does not
 // exist here and of which no temporary is locked.
