@@ -205,13 +205,20 @@ row_pixra_big_folder() {
     "empty folder: $(duration "$small_ns")" "" ""
 }
 
-# sprconv beside pixra and ImageMagick, on the real files that live beside the project.
-row_sprconv() {
+# real_files_bench SCRIPT NAME: runs a benchmark script of bench/ on the real files that live
+# beside the project, its figures into $folder/NAME.txt; figure_of NAME LABEL: one of them.
+real_files_bench() {
   real=${SPRCUT_REALDATA_DIR:-$here/../../shared/realdata}
   if [ -d "$real" ]; then
-    sh "$here/sprconv_bench.sh" "$bin" "$real" >"$folder/sprconv.txt" 2>&1 || true
+    sh "$here/$1" "$bin" "$real" >"$folder/$2.txt" 2>&1 || true
   fi
-  sprconv_figure() { sed -n "s/^$1: //p" "$folder/sprconv.txt" 2>/dev/null || true; }
+}
+figure_of() { sed -n "s/^$2: //p" "$folder/$1.txt" 2>/dev/null || true; }
+
+# sprconv beside pixra and ImageMagick.
+row_sprconv() {
+  real_files_bench sprconv_bench.sh sprconv
+  sprconv_figure() { figure_of sprconv "$1"; }
   true_colour_us=$(sprconv_figure "import true colour")
   if [ -z "$true_colour_us" ]; then
     row "sprconv figures" "not measured" "" "" ""
@@ -237,11 +244,8 @@ row_sprconv() {
 # sprconv's cut into 480 files against a plain libpng program with the same flushes, alone and
 # four at once.
 row_cut_files() {
-  real=${SPRCUT_REALDATA_DIR:-$here/../../shared/realdata}
-  if [ -d "$real" ]; then
-    sh "$here/cut_files_bench.sh" "$bin" "$real" >"$folder/cut_files.txt" 2>&1 || true
-  fi
-  cut_figure() { sed -n "s/^$1: //p" "$folder/cut_files.txt" 2>/dev/null || true; }
+  real_files_bench cut_files_bench.sh cut_files
+  cut_figure() { figure_of cut_files "$1"; }
   ours_ns=$(cut_figure "sprconv cut")
   if [ -z "$ours_ns" ]; then
     row "sprconv cut into 480 files" "not measured" "" "" ""
