@@ -47,6 +47,9 @@ struct Index {
 };
 
 using FolderKey = std::pair<dev_t, ino_t>;
+// One cache for the process, as the folders it holds are the process's: every part of the
+// programs opens files through the layer without a handle to pass around, and a folder read for
+// one of them serves all while its stamps hold.
 std::map<FolderKey, Index> indexes;
 uint64_t reads_made = 0;
 

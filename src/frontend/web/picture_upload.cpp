@@ -64,8 +64,8 @@ std::string AddPicture(std::string_view picture_folder, std::string_view name,
   if (error == dos::kOk && done < bytes.size()) error = dos::kGeneralFailure;
   if (error == dos::kOk) error = file.Commit();
   if (error != dos::kOk) {
-    return shown + ": not added: the picture folder refused it (DOS error " +
-           std::to_string(error) + ")";
+    return shown + ": not added: the picture folder refused it (" +
+           std::string(dos::Describe(error)) + ")";
   }
   return shown + ": added to the picture folder";
 }
