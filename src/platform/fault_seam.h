@@ -5,7 +5,7 @@
 namespace dos {
 
 struct Fault {
-  enum Op { kOpen, kRead, kWrite, kClose, kRename } op;
+  enum Op { kOpen, kRead, kWrite, kClose, kRename, kLink } op;
   int nth;
   int host_errno;
 };

@@ -43,17 +43,19 @@ struct Placing {
 int KeepAsLink(const std::string& target, Placing& placing) {
   for (unsigned attempt = 0;; ++attempt) {
     placing.kept_path = TemporaryName(ParentOf(target));
-    int host_errno = LinkOwnFile(target, placing.kept_path);
+    int host_errno = TakeFault(Fault::kLink);
+    if (host_errno == 0) host_errno = LinkOwnFile(target, placing.kept_path);
     if (host_errno == 0) {
       placing.kept = Kept::kLinked;
       return 0;
     }
-    if (host_errno == EPERM || host_errno == EOPNOTSUPP || host_errno == EMLINK) {
+    if (host_errno != EEXIST) {
+      // No hard links here (or none more for this file): the rename pass moves it aside.
       placing.kept_path.clear();
       placing.kept = Kept::kToMoveAside;
       return 0;
     }
-    if (host_errno != EEXIST || attempt == 100) return host_errno;
+    if (attempt == 100) return host_errno;
   }
 }
 

@@ -10,7 +10,7 @@
 namespace dos {
 namespace {
 
-constexpr size_t kOps = Fault::kRename + 1;
+constexpr size_t kOps = Fault::kLink + 1;
 std::array<std::optional<Fault>, kOps> pending_faults;
 std::array<int, kOps> operation_counts{};
 
@@ -37,11 +37,9 @@ void ClearFaults() {
 }
 
 bool InjectFaultFromText(std::string_view text) {
-  static constexpr std::pair<std::string_view, Fault::Op> kOpNames[] = {{"open", Fault::kOpen},
-                                                                        {"read", Fault::kRead},
-                                                                        {"write", Fault::kWrite},
-                                                                        {"close", Fault::kClose},
-                                                                        {"rename", Fault::kRename}};
+  static constexpr std::pair<std::string_view, Fault::Op> kOpNames[] = {
+      {"open", Fault::kOpen},   {"read", Fault::kRead},     {"write", Fault::kWrite},
+      {"close", Fault::kClose}, {"rename", Fault::kRename}, {"link", Fault::kLink}};
   static constexpr std::pair<std::string_view, int> kErrnos[] = {
       {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EMFILE", EMFILE}, {"EACCES", EACCES},
       {"EPERM", EPERM},   {"EROFS", EROFS},     {"EIO", EIO},       {"ENOSPC", ENOSPC},

@@ -8,7 +8,7 @@
 // gives.
 namespace dos {
 
-// Makes the nth open (or create), read, write, close or rename from now on fail as if the host
+// Makes the nth open (or create), read, write, close, rename or link from now on fail as if the host
 // had reported `host_errno`.
 void InjectFault(Fault fault);
 void ClearFaults();

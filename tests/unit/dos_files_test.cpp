@@ -234,14 +234,43 @@ TEST_F(DosFilesTest, ABatchThatFailsWhilePuttingInPlaceUndoesWhatItPlaced) {
     EXPECT_EQ(ReadBytes(folder / "A.SPR"), std::vector<uint8_t>{1});
     EXPECT_EQ(ReadBytes(folder / "C.SPR"), std::vector<uint8_t>{3});
   };
-  for (int failing : {1, 2, 3, 4}) {
-    SCOPED_TRACE(failing);
+  // Where the disk has no hard links, a replaced file is moved aside instead of linked.
+  static int failing_rename;
+  const dos::FaultHook without_links = [](dos::Fault::Op op) {
+    if (op == dos::Fault::kLink) return EPERM;
+    return op == dos::Fault::kRename && --failing_rename == 0 ? EBUSY : 0;
+  };
+  for (bool links : {true, false}) {
+    for (int failing : {1, 2, 3, 4}) {
+      SCOPED_TRACE(std::to_string(failing) + (links ? "" : " without links"));
+      dos::ReplacementBatch batch;
+      for (const char* name : names) ASSERT_EQ(WriteInBatch(batch, folder / name, data), dos::kOk);
+      if (links) {
+        dos::InjectFault({dos::Fault::kRename, failing, EBUSY});
+      } else {
+        failing_rename = failing;
+        dos::SetFaultHook(without_links);
+      }
+      EXPECT_EQ(batch.Commit(), dos::kGeneralFailure);
+      EXPECT_EQ(batch.failed_target(), folder / names[failing - 1]);
+      dos::SetFaultHook(nullptr);
+      before();
+    }
+  }
+  {
     dos::ReplacementBatch batch;
     for (const char* name : names) ASSERT_EQ(WriteInBatch(batch, folder / name, data), dos::kOk);
-    dos::InjectFault({dos::Fault::kRename, failing, EBUSY});
-    EXPECT_EQ(batch.Commit(), dos::kGeneralFailure);
-    EXPECT_EQ(batch.failed_target(), folder / names[failing - 1]);
-    before();
+    failing_rename = 0;
+    dos::SetFaultHook(without_links);
+    EXPECT_EQ(batch.Commit(), dos::kOk);
+    dos::SetFaultHook(nullptr);
+    EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"A.SPR", "C.SPR", "sub"}));
+    EXPECT_EQ(Entries(folder / "sub"), (std::vector<std::string>{"B.SPR", "D.SPR"}));
+    for (const char* name : names) EXPECT_EQ(ReadBytes(folder / name), data) << name;
+    fs::remove(folder / "sub/B.SPR");
+    fs::remove(folder / "sub/D.SPR");
+    WriteBytes(folder / "A.SPR", {1});
+    WriteBytes(folder / "C.SPR", {3});
   }
 
   for (int signalled : {1, 3, 4}) {
