@@ -33,31 +33,31 @@ class File {
 
   // Opens an existing plain file; anything else (a folder, a device, a named pipe) is refused
   // with kAccessDenied, without waiting for a pipe's other end.
-  int Open(std::string_view path, Access access);
+  [[nodiscard]] int Open(std::string_view path, Access access);
   // Creates a file of length 0, replacing a file of that name in any letter case. A symbolic link
   // of that name is replaced by the new file. A named pipe, a socket or a device, by that name or
   // through a link, is refused with kAccessDenied, as it may block a writer for ever or never
   // keep what is written; only /dev/null is written, in place.
-  int Create(std::string_view path);
+  [[nodiscard]] int Create(std::string_view path);
   // Creates a file beside `path` that Commit() later puts in its place, so that a write which
   // fails half-way leaves the old file as it was; what Create refuses is refused, and /dev/null
   // is written in place. The name itself is replaced, never the file a link of that name leads
   // to. The temporary carries the process id and is locked while it is open: until Commit or
   // Close, a SIGINT, SIGTERM or SIGHUP that would end the program removes it first, and a
   // replacement in a folder removes those of runs that are gone.
-  int CreateReplacement(std::string_view path);
+  [[nodiscard]] int CreateReplacement(std::string_view path);
   // Puts a file from CreateReplacement in place of its target, then closes it. The data and then
   // the folder are flushed to the disk, so that the new file outlasts a power cut once it is in
   // place; a failure, or an ending signal before it is through, leaves the target as it was.
-  int Commit();
+  [[nodiscard]] int Commit();
   // Whether `path` leads to this open file (the same device and inode), by any name or link.
   bool SameFileAs(std::string_view path) const;
 
   // One request each; `done` is what was transferred (fewer than asked at the end of the file,
   // or when the disk is full).
-  int Read(std::span<uint8_t> buffer, size_t& done);
-  int Write(std::span<const uint8_t> data, size_t& done);
-  int Seek(uint32_t offset);
+  [[nodiscard]] int Read(std::span<uint8_t> buffer, size_t& done);
+  [[nodiscard]] int Write(std::span<const uint8_t> data, size_t& done);
+  [[nodiscard]] int Seek(uint32_t offset);
   int Close();
   bool is_open() const { return fd_ >= 0; }
 
@@ -92,16 +92,16 @@ class ReplacementBatch {
   // name is looked up in its folder as the batch first found it, with the batch's own files since
   // (FoldersAsFound), so that the folder is not read again for each new file. A name that DOS
   // takes for one the batch already has is refused with kSharingViolation.
-  int CreateReplacement(File& file, std::string_view path);
+  [[nodiscard]] int CreateReplacement(File& file, std::string_view path);
   // Closes `file`, from CreateReplacement, and keeps it to be put in place by Commit; a failure
   // removes it. /dev/null written in place is only closed.
-  int Add(File& file);
+  [[nodiscard]] int Add(File& file);
   // Flushes the files' data to their disks, checks that every target may still be written, puts
   // each file in place in the order added, and flushes their folders. All or nothing: on a
   // failure, or an ending signal before Commit is through, every target is left as it was (the
   // files it replaces are kept beside it until then), and failed_target() is the host path the
   // error concerns.
-  int Commit();
+  [[nodiscard]] int Commit();
   const std::string& failed_target() const { return failed_target_; }
 
  private:

@@ -287,8 +287,7 @@ TEST_F(DosFilesTest, ABatchThatFailsWhilePuttingInPlaceUndoesWhatItPlaced) {
         if (op == dos::Fault::kRename && --renames_left == 0) raise(SIGTERM);
         return 0;
       });
-      batch.Commit();
-      _exit(2);
+      _exit(batch.Commit() == dos::kOk ? 2 : 3);
     }
     int status = 0;
     waitpid(child, &status, 0);
