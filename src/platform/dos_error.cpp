@@ -2,29 +2,29 @@
 
 namespace dos {
 
-std::string_view Describe(int error) {
+std::string_view Describe(Error error) {
   switch (error) {
-    case kOk:
+    case Error::kOk:
       return "no error";
-    case kFileNotFound:
+    case Error::kFileNotFound:
       return "no such file";
-    case kPathNotFound:
+    case Error::kPathNotFound:
       return "no such folder";
-    case kTooManyOpenFiles:
+    case Error::kTooManyOpenFiles:
       return "too many open files, or the disk is full";
-    case kAccessDenied:
+    case Error::kAccessDenied:
       return "access denied";
-    case kInvalidHandle:
+    case Error::kInvalidHandle:
       return "the file is not open";
-    case kSharingViolation:
+    case Error::kSharingViolation:
       return "another program is using the file";
-    case kLockViolation:
+    case Error::kLockViolation:
       return "another program has locked the file";
-    case kWriteProtected:
+    case Error::kWriteProtected:
       return "the disk is write-protected";
-    case kDriveNotReady:
+    case Error::kDriveNotReady:
       return "the drive is not ready";
-    case kGeneralFailure:
+    case Error::kGeneralFailure:
       return "the disk failed";
     default:
       return "an unknown failure";

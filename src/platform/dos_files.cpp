@@ -52,7 +52,7 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { Close(); }
 
-int File::Open(std::string_view path, Access access) {
+Error File::Open(std::string_view path, Access access) {
   Close();
   std::string host_path = ResolvePath(path);
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
@@ -62,35 +62,35 @@ int File::Open(std::string_view path, Access access) {
   int fd = open(host_path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ErrorOf(errno, host_path);
   struct stat st;
-  int error = fstat(fd, &st) != 0   ? ErrorOf(errno, host_path)
-              : S_ISREG(st.st_mode) ? Refusal(st, access != Access::kRead)
-                                    : kAccessDenied;
-  if (error != kOk) {
+  Error error = fstat(fd, &st) != 0   ? ErrorOf(errno, host_path)
+                : S_ISREG(st.st_mode) ? Refusal(st, access != Access::kRead)
+                                      : Error::kAccessDenied;
+  if (error != Error::kOk) {
     close(fd);
     return error;
   }
   fd_ = fd;
   host_path_ = host_path;
-  return kOk;
+  return Error::kOk;
 }
 
-int File::Create(std::string_view path) {
+Error File::Create(std::string_view path) {
   Close();
   return CreateAt(ResolvePath(path));
 }
 
-int File::CreateAt(const std::string& host_path) {
+Error File::CreateAt(const std::string& host_path) {
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, host_path);
   struct stat st;
   if (stat(host_path.c_str(), &st) != 0) {
     if (errno != ENOENT) return ErrorOf(errno, host_path);
   } else if (IsSpecial(st)) {
-    if (!IsNullDevice(st)) return kAccessDenied;
+    if (!IsNullDevice(st)) return Error::kAccessDenied;
     fd_ = open(host_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return ErrorOf(errno, host_path);
     host_path_ = host_path;
-    return kOk;
-  } else if (int refusal = Refusal(st, true)) {
+    return Error::kOk;
+  } else if (Error refusal = Refusal(st, true); refusal != Error::kOk) {
     return refusal;
   }
   FolderChange change(host_path);
@@ -100,24 +100,24 @@ int File::CreateAt(const std::string& host_path) {
   change.Added(host_path);
   fd_ = fd;
   host_path_ = host_path;
-  return kOk;
+  return Error::kOk;
 }
 
-int File::CreateReplacement(std::string_view path) {
+Error File::CreateReplacement(std::string_view path) {
   Close();
   return CreateReplacementOf(ResolvePath(path), true);
 }
 
-int File::CreateReplacementOf(const std::string& target, bool sweep_and_lock) {
+Error File::CreateReplacementOf(const std::string& target, bool sweep_and_lock) {
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
   const int stat_errno = exists ? 0 : errno;
   // Only a plain file can be replaced by renaming; /dev/null is written in place.
-  if (exists && IsSpecial(st)) return IsNullDevice(st) ? CreateAt(target) : kAccessDenied;
+  if (exists && IsSpecial(st)) return IsNullDevice(st) ? CreateAt(target) : Error::kAccessDenied;
   if (int fault = TakeFault(Fault::kOpen)) return ErrorOf(fault, target);
   if (!exists && stat_errno != ENOENT) return ErrorOf(stat_errno, target);
   if (exists) {
-    if (int error = Refusal(st, true)) return error;
+    if (Error error = Refusal(st, true); error != Error::kOk) return error;
   }
   // The name itself is replaced, a symbolic link included, never the file a link leads to.
   std::string folder = ParentOf(target);
@@ -130,7 +130,7 @@ int File::CreateReplacementOf(const std::string& target, bool sweep_and_lock) {
     return ErrorOf(host_errno, target);
   }
   if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
-    int error = ErrorOf(errno, target);
+    Error error = ErrorOf(errno, target);
     close(fd);
     RemoveOwnFile(temporary);
     EndingSignalsHeld held;
@@ -140,11 +140,11 @@ int File::CreateReplacementOf(const std::string& target, bool sweep_and_lock) {
   fd_ = fd;
   host_path_ = temporary;
   replacement_of_ = target;
-  return kOk;
+  return Error::kOk;
 }
 
-int File::Commit() {
-  if (fd_ < 0) return kInvalidHandle;
+Error File::Commit() {
+  if (fd_ < 0) return Error::kInvalidHandle;
   if (replacement_of_.empty()) return Close();
   // The data reach the disk before the name leads to them, and the name before the save is
   // done, so that a power cut leaves the old file or the new one.
@@ -162,9 +162,9 @@ int File::Commit() {
   return ReplacementBatch::PutInPlace({&replacement, 1}, failed_target);
 }
 
-int File::Read(std::span<uint8_t> buffer, size_t& done) {
+Error File::Read(std::span<uint8_t> buffer, size_t& done) {
   done = 0;
-  if (fd_ < 0) return kInvalidHandle;
+  if (fd_ < 0) return Error::kInvalidHandle;
   if (int fault = TakeFault(Fault::kRead)) return ErrorOf(fault, host_path_);
   ssize_t count;
   do {
@@ -172,12 +172,12 @@ int File::Read(std::span<uint8_t> buffer, size_t& done) {
   } while (count < 0 && errno == EINTR);
   if (count < 0) return ErrorOf(errno, host_path_);
   done = static_cast<size_t>(count);
-  return kOk;
+  return Error::kOk;
 }
 
-int File::Write(std::span<const uint8_t> data, size_t& done) {
+Error File::Write(std::span<const uint8_t> data, size_t& done) {
   done = 0;
-  if (fd_ < 0) return kInvalidHandle;
+  if (fd_ < 0) return Error::kInvalidHandle;
   int host_errno = TakeFault(Fault::kWrite);
   ssize_t count = -1;
   if (host_errno == 0) {
@@ -188,21 +188,21 @@ int File::Write(std::span<const uint8_t> data, size_t& done) {
   }
   if (count >= 0) {
     done = static_cast<size_t>(count);
-    return kOk;
+    return Error::kOk;
   }
   // A full disk is no error of its own: the request stores fewer bytes than asked.
-  if (host_errno == ENOSPC || host_errno == EDQUOT) return kOk;
+  if (host_errno == ENOSPC || host_errno == EDQUOT) return Error::kOk;
   return ErrorOf(host_errno, host_path_);
 }
 
-int File::Seek(uint32_t offset) {
-  if (fd_ < 0) return kInvalidHandle;
+Error File::Seek(uint32_t offset) {
+  if (fd_ < 0) return Error::kInvalidHandle;
   if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return ErrorOf(errno, host_path_);
-  return kOk;
+  return Error::kOk;
 }
 
-int File::Close() {
-  if (fd_ < 0) return kOk;
+Error File::Close() {
+  if (fd_ < 0) return Error::kOk;
   int closing_errno = CloseHandle();
   std::string host_path = std::exchange(host_path_, "");
   if (!replacement_of_.empty()) {
@@ -212,7 +212,7 @@ int File::Close() {
     ReleaseTemporary(host_path);
     replacement_of_.clear();
   }
-  return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : kOk;
+  return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : Error::kOk;
 }
 
 int File::CloseHandle() {

@@ -21,7 +21,7 @@ namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
-// An open DOS file; closed when destroyed. Every call returns kOk or a DOS error number.
+// An open DOS file; closed when destroyed. Every call returns Error::kOk or the DOS error.
 class File {
  public:
   File() = default;
@@ -32,33 +32,33 @@ class File {
   ~File();
 
   // Opens an existing plain file; anything else (a folder, a device, a named pipe) is refused
-  // with kAccessDenied, without waiting for a pipe's other end.
-  [[nodiscard]] int Open(std::string_view path, Access access);
+  // with Error::kAccessDenied, without waiting for a pipe's other end.
+  [[nodiscard]] Error Open(std::string_view path, Access access);
   // Creates a file of length 0, replacing a file of that name in any letter case. A symbolic link
   // of that name is replaced by the new file. A named pipe, a socket or a device, by that name or
-  // through a link, is refused with kAccessDenied, as it may block a writer for ever or never
+  // through a link, is refused with Error::kAccessDenied, as it may block a writer for ever or
   // keep what is written; only /dev/null is written, in place.
-  [[nodiscard]] int Create(std::string_view path);
+  [[nodiscard]] Error Create(std::string_view path);
   // Creates a file beside `path` that Commit() later puts in its place, so that a write which
   // fails half-way leaves the old file as it was; what Create refuses is refused, and /dev/null
   // is written in place. The name itself is replaced, never the file a link of that name leads
   // to. The temporary carries the process id and is locked while it is open: until Commit or
   // Close, a SIGINT, SIGTERM or SIGHUP that would end the program removes it first, and a
   // replacement in a folder removes those of runs that are gone.
-  [[nodiscard]] int CreateReplacement(std::string_view path);
+  [[nodiscard]] Error CreateReplacement(std::string_view path);
   // Puts a file from CreateReplacement in place of its target, then closes it. The data and then
   // the folder are flushed to the disk, so that the new file outlasts a power cut once it is in
   // place; a failure, or an ending signal before it is through, leaves the target as it was.
-  [[nodiscard]] int Commit();
+  [[nodiscard]] Error Commit();
   // Whether `path` leads to this open file (the same device and inode), by any name or link.
   bool SameFileAs(std::string_view path) const;
 
   // One request each; `done` is what was transferred (fewer than asked at the end of the file,
   // or when the disk is full).
-  [[nodiscard]] int Read(std::span<uint8_t> buffer, size_t& done);
-  [[nodiscard]] int Write(std::span<const uint8_t> data, size_t& done);
-  [[nodiscard]] int Seek(uint32_t offset);
-  int Close();
+  [[nodiscard]] Error Read(std::span<uint8_t> buffer, size_t& done);
+  [[nodiscard]] Error Write(std::span<const uint8_t> data, size_t& done);
+  [[nodiscard]] Error Seek(uint32_t offset);
+  Error Close();
   bool is_open() const { return fd_ >= 0; }
 
  private:
@@ -66,8 +66,8 @@ class File {
 
   // Create and CreateReplacement for a path already resolved to the host's. A batch sweeps a
   // folder and locks a temporary there only for its first file in it.
-  int CreateAt(const std::string& host_path);
-  int CreateReplacementOf(const std::string& target, bool sweep_and_lock);
+  Error CreateAt(const std::string& host_path);
+  Error CreateReplacementOf(const std::string& target, bool sweep_and_lock);
   // Closes the descriptor and leaves it -1; the host errno of a failure (an injected one first),
   // or 0.
   int CloseHandle();
@@ -91,17 +91,17 @@ class ReplacementBatch {
   // File::CreateReplacement, for a file that Add then hands to the batch once it is written. The
   // name is looked up in its folder as the batch first found it, with the batch's own files since
   // (FoldersAsFound), so that the folder is not read again for each new file. A name that DOS
-  // takes for one the batch already has is refused with kSharingViolation.
-  [[nodiscard]] int CreateReplacement(File& file, std::string_view path);
+  // takes for one the batch already has is refused with Error::kSharingViolation.
+  [[nodiscard]] Error CreateReplacement(File& file, std::string_view path);
   // Closes `file`, from CreateReplacement, and keeps it to be put in place by Commit; a failure
   // removes it. /dev/null written in place is only closed.
-  [[nodiscard]] int Add(File& file);
+  [[nodiscard]] Error Add(File& file);
   // Flushes the files' data to their disks, checks that every target may still be written, puts
   // each file in place in the order added, and flushes their folders. All or nothing: on a
   // failure, or an ending signal before Commit is through, every target is left as it was (the
   // files it replaces are kept beside it until then), and failed_target() is the host path the
   // error concerns.
-  [[nodiscard]] int Commit();
+  [[nodiscard]] Error Commit();
   const std::string& failed_target() const { return failed_target_; }
 
  private:
@@ -126,10 +126,10 @@ class ReplacementBatch {
   // written, and then flushes their folders; all or nothing, and every temporary is gone or in
   // place when it returns. A single replacement is committed the same way. `failed_target` is
   // the host path an error concerns.
-  static int PutInPlace(std::span<const Replacement> replacements, std::string& failed_target);
+  static Error PutInPlace(std::span<const Replacement> replacements, std::string& failed_target);
   std::string ResolveTarget(std::string_view path);
-  int KeepFolder(const File& file);
-  int FlushDisks();
+  Error KeepFolder(const File& file);
+  Error FlushDisks();
   void Abandon();
   void CloseFolders();
 

@@ -86,24 +86,24 @@ void PutBack(const std::string& temporary, const std::string& target, const Plac
 
 }  // namespace
 
-int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
-                                 std::string& failed_target) {
+Error ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
+                                   std::string& failed_target) {
   std::vector<Placing> placings(replacements.size());
-  int error = kOk;
-  for (size_t i = 0; i < replacements.size() && error == kOk; ++i) {
+  Error error = Error::kOk;
+  for (size_t i = 0; i < replacements.size() && error == Error::kOk; ++i) {
     const std::string& target = replacements[i].target;
     struct stat st;
     int host_errno = 0;
     if (stat(target.c_str(), &st) == 0) {
       error = Refusal(st, true);
-      if (error == kOk) host_errno = KeepAsLink(target, placings[i]);
+      if (error == Error::kOk) host_errno = KeepAsLink(target, placings[i]);
     } else if (errno != ENOENT) {
       host_errno = errno;
     }
     if (host_errno != 0) error = ErrorOf(host_errno, target);
-    if (error != kOk) failed_target = target;
+    if (error != Error::kOk) failed_target = target;
   }
-  if (error == kOk) {
+  if (error == Error::kOk) {
     EndingSignalsHeld held;
     for (size_t i = 0; i < replacements.size(); ++i) {
       MarkPlacing(replacements[i].temporary, placings[i].kept_path);
@@ -111,7 +111,7 @@ int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
   }
   // From here an ending signal puts every target back as it was, whatever is in place.
   std::vector<std::string> folders;
-  for (size_t i = 0; i < replacements.size() && error == kOk; ++i) {
+  for (size_t i = 0; i < replacements.size() && error == Error::kOk; ++i) {
     const Replacement& replacement = replacements[i];
     Placing& placing = placings[i];
     int host_errno = placing.kept == Kept::kToMoveAside
@@ -131,13 +131,13 @@ int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
     }
   }
   for (const std::string& folder : folders) {
-    if (error != kOk) break;
+    if (error != Error::kOk) break;
     if (int folder_errno = SyncFolder(folder)) {
       error = ErrorOf(folder_errno, folder);
       failed_target = folder;
     }
   }
-  if (error != kOk) {
+  if (error != Error::kOk) {
     for (size_t i = replacements.size(); i-- > 0;) {
       PutBack(replacements[i].temporary, replacements[i].target, placings[i]);
     }
@@ -146,7 +146,7 @@ int ReplacementBatch::PutInPlace(std::span<const Replacement> replacements,
     EndingSignalsHeld held;
     for (const Replacement& replacement : replacements) ReleaseTemporary(replacement.temporary);
   }
-  if (error == kOk) {
+  if (error == Error::kOk) {
     for (const Placing& placing : placings) {
       if (placing.kept == Kept::kLinked || placing.kept == Kept::kMovedAside) {
         RemoveOwnFile(placing.kept_path);
@@ -183,25 +183,28 @@ std::string ReplacementBatch::ResolveTarget(std::string_view path) {
   return JoinPath(folder, entry ? *entry : std::string(name));
 }
 
-int ReplacementBatch::CreateReplacement(File& file, std::string_view path) {
+Error ReplacementBatch::CreateReplacement(File& file, std::string_view path) {
   file.Close();
   std::string target = ResolveTarget(path);
-  if (targets_.contains(AsciiLower(target))) return kSharingViolation;
+  if (targets_.contains(AsciiLower(target))) return Error::kSharingViolation;
   const std::string folder = ParentOf(target);
   const bool first_in_folder =
       std::none_of(folders_written_.begin(), folders_written_.end(),
                    [&](const Folder& written) { return written.host_path == folder; });
-  if (int error = file.CreateReplacementOf(target, first_in_folder)) return error;
-  return file.replacement_of_.empty() ? kOk : KeepFolder(file);  // /dev/null is written in place
+  if (Error error = file.CreateReplacementOf(target, first_in_folder); error != Error::kOk) {
+    return error;
+  }
+  return file.replacement_of_.empty() ? Error::kOk
+                                      : KeepFolder(file);  // /dev/null is written in place
 }
 
 // The first file in each folder stays open, locked, until the batch is through; and a flush of a
 // disk reports the failed writes of the files opened before the handle it is asked through, so
 // the handle kept for each disk is its first file's, taken before anything was written.
-int ReplacementBatch::KeepFolder(const File& file) {
+Error ReplacementBatch::KeepFolder(const File& file) {
   const std::string folder = ParentOf(file.replacement_of_);
   for (const Folder& written : folders_written_) {
-    if (written.host_path == folder) return kOk;
+    if (written.host_path == folder) return Error::kOk;
   }
   int locked_fd = fcntl(file.fd_, F_DUPFD_CLOEXEC, 0);
   if (locked_fd < 0) return ErrorOf(errno, file.replacement_of_);
@@ -209,40 +212,40 @@ int ReplacementBatch::KeepFolder(const File& file) {
   struct stat st;
   if (fstat(file.fd_, &st) != 0) return ErrorOf(errno, file.replacement_of_);
   for (const Disk& disk : disks_) {
-    if (disk.device == st.st_dev) return kOk;
+    if (disk.device == st.st_dev) return Error::kOk;
   }
   int fd = fcntl(file.fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return ErrorOf(errno, file.replacement_of_);
   disks_.push_back({st.st_dev, fd, file.replacement_of_});
-  return kOk;
+  return Error::kOk;
 }
 
-int ReplacementBatch::Add(File& file) {
+Error ReplacementBatch::Add(File& file) {
   if (file.replacement_of_.empty()) return file.Close();
-  int error = KeepFolder(file);
-  if (error == kOk && !targets_.insert(AsciiLower(file.replacement_of_)).second) {
-    error = kSharingViolation;
+  Error error = KeepFolder(file);
+  if (error == Error::kOk && !targets_.insert(AsciiLower(file.replacement_of_)).second) {
+    error = Error::kSharingViolation;
   }
   std::string target = std::exchange(file.replacement_of_, "");
   std::string temporary = std::exchange(file.host_path_, "");
   int closing_errno = file.CloseHandle();
-  if (error == kOk && closing_errno != 0) error = ErrorOf(closing_errno, target);
-  if (error != kOk) {
+  if (error == Error::kOk && closing_errno != 0) error = ErrorOf(closing_errno, target);
+  if (error != Error::kOk) {
     RemoveOwnFile(temporary);
     EndingSignalsHeld held;
     ReleaseTemporary(temporary);
     return error;
   }
   replacements_.push_back({std::move(temporary), std::move(target)});
-  return kOk;
+  return Error::kOk;
 }
 
-int ReplacementBatch::Commit() {
+Error ReplacementBatch::Commit() {
   failed_target_.clear();
   // As for a single file: the data reach the disk before the names lead to them, and the names
   // before the batch is done.
-  int error = FlushDisks();
-  if (error == kOk) {
+  Error error = FlushDisks();
+  if (error == Error::kOk) {
     error = PutInPlace(replacements_, failed_target_);
     replacements_.clear();
   }
@@ -252,14 +255,14 @@ int ReplacementBatch::Commit() {
   return error;
 }
 
-int ReplacementBatch::FlushDisks() {
+Error ReplacementBatch::FlushDisks() {
   for (const Disk& disk : disks_) {
     if (syncfs(disk.fd) != 0) {
       failed_target_ = disk.first_target;
       return ErrorOf(errno, disk.first_target);
     }
   }
-  return kOk;
+  return Error::kOk;
 }
 
 // Removes the files not yet put in place and ends their guard.

@@ -31,7 +31,7 @@ dos::File OpenInputFile(const std::string& path) {
   if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
   if (IsFolder(path)) throw UserError(path + ": a folder, not a file");
   dos::File file;
-  if (int error = file.Open(path, dos::Access::kRead)) {
+  if (dos::Error error = file.Open(path, dos::Access::kRead); error != dos::Error::kOk) {
     throw UserError(path + ": cannot open it (" + DosErrorText(error) + ")");
   }
   return file;
@@ -40,7 +40,7 @@ dos::File OpenInputFile(const std::string& path) {
 // One read into `buffer`; 0 at the end of the file.
 size_t ReadSome(dos::File& file, const std::string& path, std::span<uint8_t> buffer) {
   size_t done = 0;
-  if (int error = file.Read(buffer, done)) {
+  if (dos::Error error = file.Read(buffer, done); error != dos::Error::kOk) {
     throw UserError(path + ": cannot read it (" + DosErrorText(error) + ")");
   }
   return done;
@@ -57,13 +57,14 @@ struct SameNameEqual {
   bool operator()(std::string_view a, std::string_view b) const { return dos::SameName(a, b); }
 };
 
-[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+[[noreturn]] void ThrowWriteError(const std::string& path, dos::Error error) {
   throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
 }
 
 void WriteAll(dos::File& file, const std::string& path, std::span<const uint8_t> bytes) {
   size_t done = 0;
-  if (int error = file.Write(bytes, done)) ThrowWriteError(path, error);
+  if (dos::Error error = file.Write(bytes, done); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   if (done < bytes.size()) throw UserError(path + ": cannot write it (the disk is full)");
 }
 
@@ -73,7 +74,7 @@ std::span<const uint8_t> BytesOf(const std::string& text) {
 
 }  // namespace
 
-std::string DosErrorText(int error) { return std::string(dos::Describe(error)); }
+std::string DosErrorText(dos::Error error) { return std::string(dos::Describe(error)); }
 
 std::vector<uint8_t> ReadInputFile(const std::string& path) {
   dos::File file = OpenInputFile(path);
@@ -116,9 +117,10 @@ void CheckOutputNames(const std::vector<std::string>& paths, bool force) {
 
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
-  if (int error = file.CreateReplacement(path)) ThrowWriteError(path, error);
+  if (dos::Error error = file.CreateReplacement(path); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   WriteAll(file, path, bytes);
-  if (int error = file.Commit()) ThrowWriteError(path, error);
+  if (dos::Error error = file.Commit(); error != dos::Error::kOk) ThrowWriteError(path, error);
 }
 
 void WriteOutputFile(const std::string& path, const std::string& text) {
@@ -127,9 +129,10 @@ void WriteOutputFile(const std::string& path, const std::string& text) {
 
 void OutputFiles::Write(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
-  if (int error = batch_.CreateReplacement(file, path)) ThrowWriteError(path, error);
+  if (dos::Error error = batch_.CreateReplacement(file, path); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   WriteAll(file, path, bytes);
-  if (int error = batch_.Add(file)) ThrowWriteError(path, error);
+  if (dos::Error error = batch_.Add(file); error != dos::Error::kOk) ThrowWriteError(path, error);
 }
 
 void OutputFiles::Write(const std::string& path, const std::string& text) {
@@ -137,5 +140,6 @@ void OutputFiles::Write(const std::string& path, const std::string& text) {
 }
 
 void OutputFiles::Commit() {
-  if (int error = batch_.Commit()) ThrowWriteError(batch_.failed_target(), error);
+  if (dos::Error error = batch_.Commit(); error != dos::Error::kOk)
+    ThrowWriteError(batch_.failed_target(), error);
 }

@@ -8,8 +8,8 @@
 // gives.
 namespace dos {
 
-// Makes the nth open (or create), read, write, close, rename or link from now on fail as if the host
-// had reported `host_errno`.
+// Makes the nth open (or create), read, write, close, rename or link from now on fail as if the
+// host had reported `host_errno`.
 void InjectFault(Fault fault);
 void ClearFaults();
 // The same from a text "op:nth:errno-name", e.g. "write:2:ENOSPC"; false when it is malformed.
