@@ -16,7 +16,7 @@
 #include "platform/folder_index.h"
 
 // DOS-style files on the host: letter case does not tell names apart, a file whose owner-write
-// bit is clear is read-only (for root too), and failures are DOS error numbers.
+// bit is clear is read-only (for root too), and failures are DOS errors.
 namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
@@ -37,7 +37,7 @@ class File {
   // Creates a file of length 0, replacing a file of that name in any letter case. A symbolic link
   // of that name is replaced by the new file. A named pipe, a socket or a device, by that name or
   // through a link, is refused with Error::kAccessDenied, as it may block a writer for ever or
-  // keep what is written; only /dev/null is written, in place.
+  // never keep what is written; only /dev/null is written, in place.
   [[nodiscard]] Error Create(std::string_view path);
   // Creates a file beside `path` that Commit() later puts in its place, so that a write which
   // fails half-way leaves the old file as it was; what Create refuses is refused, and /dev/null
