@@ -70,7 +70,7 @@ bool IsBadName(std::string_view path) {
 
 // What opening a path for reading gives, by a walk over the tree.
 struct Prediction {
-  int error = dos::Error::kOk;
+  dos::Error error = dos::Error::kOk;
   std::vector<std::string> files;  // the files it may open: one, or twins without an exact match
 };
 
@@ -132,7 +132,7 @@ std::optional<Prediction> Predict(std::string_view path) {
   return Prediction{dos::Error::kOk, current};
 }
 
-int16_t ChannelCode(int dos_error) {
+int16_t ChannelCode(dos::Error dos_error) {
   switch (dos_error) {
     case dos::Error::kOk:
       return 0;
