@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 bin=$(cd "$build/bin" && pwd)
 for program in cutter_bench screen_bench files_bench sprcut pixra sprconv make_demo spawn_time \
-  startup_floor; do
+  startup_floor png_cut_floor; do
   [ -x "$bin/$program" ] || { echo "run_all.sh: $bin/$program is missing; build it first" >&2; exit 2; }
 done
 folder=$(mktemp -d)
@@ -205,13 +205,20 @@ row_pixra_big_folder() {
     "empty folder: $(duration "$small_ns")" "" ""
 }
 
-# sprconv beside pixra and ImageMagick, on the real files that live beside the project.
-row_sprconv() {
+# real_files_bench SCRIPT NAME: runs a benchmark script of bench/ on the real files that live
+# beside the project, its figures into $folder/NAME.txt; figure_of NAME LABEL: one of them.
+real_files_bench() {
   real=${SPRCUT_REALDATA_DIR:-$here/../../shared/realdata}
   if [ -d "$real" ]; then
-    sh "$here/sprconv_bench.sh" "$bin" "$real" >"$folder/sprconv.txt" 2>&1 || true
+    sh "$here/$1" "$bin" "$real" >"$folder/$2.txt" 2>&1 || true
   fi
-  sprconv_figure() { sed -n "s/^$1: //p" "$folder/sprconv.txt" 2>/dev/null || true; }
+}
+figure_of() { sed -n "s/^$2: //p" "$folder/$1.txt" 2>/dev/null || true; }
+
+# sprconv beside pixra and ImageMagick.
+row_sprconv() {
+  real_files_bench sprconv_bench.sh sprconv
+  sprconv_figure() { figure_of sprconv "$1"; }
   true_colour_us=$(sprconv_figure "import true colour")
   if [ -z "$true_colour_us" ]; then
     row "sprconv figures" "not measured" "" "" ""
@@ -251,6 +258,26 @@ row_sprconv() {
     "$(met "$mse_ours <= $mse_theirs")"
 }
 
+# sprconv's cut into 480 files against a plain libpng program with the same flushes, alone and
+# four at once.
+row_cut_files() {
+  real_files_bench cut_files_bench.sh cut_files
+  cut_figure() { figure_of cut_files "$1"; }
+  ours_ns=$(cut_figure "sprconv cut")
+  if [ -z "$ours_ns" ]; then
+    row "sprconv cut into 480 files" "not measured" "" "" ""
+    return
+  fi
+  plain_ns=$(cut_figure "plain, one syncfs")
+  cut_ratio=$(ratio "$ours_ns" "$plain_ns")
+  row "sprconv cut, 480 files / plain libpng" "$cut_ratio ($(duration "$ours_ns"))" \
+    "plain: $(duration "$plain_ns")" "<= 1.20" "$(met "$cut_ratio <= 1.2")"
+  ours_gain=$(ratio "$(cut_figure "sprconv four in turn")" "$(cut_figure "sprconv four at once")")
+  plain_gain=$(ratio "$(cut_figure "plain four in turn")" "$(cut_figure "plain four at once")")
+  row "four cuts in turn / at once, sprconv" "$ours_gain" "plain: $plain_gain" ">= plain" \
+    "$(met "$ours_gain >= $plain_gain")"
+}
+
 # The idle window with sound on, and key to frame (a build with the window, Xvfb, xdotool).
 row_window() {
   bash "$here/window_idle.sh" "$bin" >"$folder/window.txt" 2>&1 || true
@@ -274,7 +301,7 @@ row_window() {
 }
 
 # --- the table
-rows="micro startup script_memory script_check pixra lookup pixra_big_folder sprconv window page"
+rows="micro startup script_memory script_check pixra lookup pixra_big_folder sprconv cut_files window page"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 row "figure" "measured" "against" "goal" "met"
 row "--------------------------------------------" "----------------" \

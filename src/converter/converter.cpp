@@ -62,13 +62,14 @@ struct Stop {
 };
 
 // A DOS error as the converter numbers it: disk faults become 150 + the fault code.
-int ErrorNumber(int dos_error) {
-  if (dos_error >= dos::kFaultBase) return kDiskFaultBase + (dos_error - dos::kFaultBase);
-  return dos_error;
+int ErrorNumber(dos::Error dos_error) {
+  const int number = dos::Number(dos_error);
+  if (dos::IsDiskFault(dos_error)) return kDiskFaultBase + (number - dos::kFaultBase);
+  return number;
 }
 
-void Check(int dos_error, Step step) {
-  if (dos_error != dos::kOk) throw Stop{step, ErrorNumber(dos_error)};
+void Check(dos::Error dos_error, Step step) {
+  if (dos_error != dos::Error::kOk) throw Stop{step, ErrorNumber(dos_error)};
 }
 
 // The first run of characters above 32; blanks and control characters separate runs.
@@ -101,7 +102,7 @@ std::string SystemName(std::string_view name) { return std::string(name.substr(0
 // the overwritten letters, or through a symbolic or hard link), which would otherwise empty the
 // picture being converted.
 void RefuseSource(const dos::File& source_file, const std::string& name, Step step) {
-  if (source_file.SameFileAs(name)) throw Stop{step, dos::kAccessDenied};
+  if (source_file.SameFileAs(name)) throw Stop{step, ErrorNumber(dos::Error::kAccessDenied)};
 }
 
 void ReadFull(dos::File& file, std::span<uint8_t> buffer, Step step) {

@@ -27,7 +27,7 @@ dos::File OpenInputFile(const std::string& path) {
   if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
   if (IsFolder(path)) throw UserError(path + ": a folder, not a file");
   dos::File file;
-  if (int error = file.Open(path, dos::Access::kRead)) {
+  if (dos::Error error = file.Open(path, dos::Access::kRead); error != dos::Error::kOk) {
     throw UserError(path + ": cannot open it (" + DosErrorText(error) + ")");
   }
   return file;
@@ -36,7 +36,7 @@ dos::File OpenInputFile(const std::string& path) {
 // One read into `buffer`; 0 at the end of the file.
 size_t ReadSome(dos::File& file, const std::string& path, std::span<uint8_t> buffer) {
   size_t done = 0;
-  if (int error = file.Read(buffer, done)) {
+  if (dos::Error error = file.Read(buffer, done); error != dos::Error::kOk) {
     throw UserError(path + ": cannot read it (" + DosErrorText(error) + ")");
   }
   return done;
@@ -88,13 +88,14 @@ bool CheckedOutputExists(const std::string& path, bool force) {
   return exists;
 }
 
-[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+[[noreturn]] void ThrowWriteError(const std::string& path, dos::Error error) {
   throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
 }
 
 void WriteAll(dos::File& file, const std::string& path, std::span<const uint8_t> bytes) {
   size_t done = 0;
-  if (int error = file.Write(bytes, done)) ThrowWriteError(path, error);
+  if (dos::Error error = file.Write(bytes, done); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   if (done < bytes.size()) throw UserError(path + ": cannot write it (the disk is full)");
 }
 
@@ -104,24 +105,7 @@ std::span<const uint8_t> BytesOf(const std::string& text) {
 
 }  // namespace
 
-std::string DosErrorText(int error) {
-  switch (error) {
-    case dos::kFileNotFound:
-      return "no such file";
-    case dos::kPathNotFound:
-      return "no such folder";
-    case dos::kTooManyOpenFiles:
-      return "too many open files, or the disk is full";
-    case dos::kAccessDenied:
-      return "access denied";
-    case dos::kWriteProtected:
-      return "the disk is write-protected";
-    case dos::kDriveNotReady:
-      return "the drive is not ready";
-    default:
-      return "DOS error " + std::to_string(error);
-  }
-}
+std::string DosErrorText(dos::Error error) { return std::string(dos::Describe(error)); }
 
 void CheckNamedOnce(const std::vector<std::string>& paths) {
   std::unordered_set<std::string, CaselessHash, SameNameEqual> named;
@@ -160,9 +144,10 @@ void CheckOutputs(const std::vector<std::string>& paths, bool force, const Input
 
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
-  if (int error = file.CreateReplacement(path)) ThrowWriteError(path, error);
+  if (dos::Error error = file.CreateReplacement(path); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   WriteAll(file, path, bytes);
-  if (int error = file.Commit()) ThrowWriteError(path, error);
+  if (dos::Error error = file.Commit(); error != dos::Error::kOk) ThrowWriteError(path, error);
 }
 
 void WriteOutputFile(const std::string& path, const std::string& text) {
@@ -171,9 +156,10 @@ void WriteOutputFile(const std::string& path, const std::string& text) {
 
 void OutputFiles::Write(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
-  if (int error = batch_.CreateReplacement(file, path)) ThrowWriteError(path, error);
+  if (dos::Error error = batch_.CreateReplacement(file, path); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   WriteAll(file, path, bytes);
-  if (int error = batch_.Add(file)) ThrowWriteError(path, error);
+  if (dos::Error error = batch_.Add(file); error != dos::Error::kOk) ThrowWriteError(path, error);
 }
 
 void OutputFiles::Write(const std::string& path, const std::string& text) {
@@ -181,5 +167,6 @@ void OutputFiles::Write(const std::string& path, const std::string& text) {
 }
 
 void OutputFiles::Commit() {
-  if (int error = batch_.Commit()) ThrowWriteError(batch_.failed_target(), error);
+  if (dos::Error error = batch_.Commit(); error != dos::Error::kOk)
+    ThrowWriteError(batch_.failed_target(), error);
 }

@@ -57,5 +57,5 @@ class OutputFiles {
   dos::ReplacementBatch batch_;
 };
 
-// The text of a DOS error number, for messages.
-std::string DosErrorText(int error);
+// The text of a DOS error, for messages.
+std::string DosErrorText(dos::Error error);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "dos_faults.h"
 #include "failure_code.h"
 #include "fake_host.h"
 #include "formats/picture_file_bytes.h"
