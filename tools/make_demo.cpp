@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   }
   const std::optional<Options> options = ParseOptions(args);
   if (!options) {
-    std::fputs("Usage: make_demo [--force] [--lang es|en] FOLDER (make_demo --help says more)\n", stderr);
+    std::fputs("Usage: make_demo [--force] [--lang es|en] FOLDER (make_demo --help says more)\n",
+               stderr);
     return 2;
   }
   try {
