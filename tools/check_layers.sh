@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The layers from the bottom up, each with what it may include (itself first). An entry with a
-# file name allows that header alone. The page's front end runs the converter in process, so it
-# is a layer of its own above both programs.
+# file name allows that header alone. The page's front end runs the converter in process and
+# sprconv's rules for the pictures it adds, so it is a layer of its own above all three programs.
 layers=(platform services formats cutter converter sprconv frontend frontend/web)
 declare -A allowed=(
   [platform]="platform"
@@ -17,7 +17,7 @@ declare -A allowed=(
   [converter]="converter formats/picture_layouts.h platform"
   [sprconv]="sprconv formats services platform"
   [frontend]="frontend cutter formats services platform"
-  [frontend/web]="frontend cutter converter formats services platform"
+  [frontend/web]="frontend cutter converter sprconv formats services platform"
 )
 
 failures=0

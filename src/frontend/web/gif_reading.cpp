@@ -1,0 +1,173 @@
+#include "frontend/web/gif_reading.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "sprconv/decode.h"
+#include "sprconv/picture_decoders.h"
+
+namespace {
+
+constexpr int kLongestCode = 12;
+
+class GifBytes {
+ public:
+  GifBytes(std::span<const uint8_t> bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+
+  uint8_t Byte() {
+    if (at_ >= bytes_.size()) ThrowUnreadable(name_, "the file ends early");
+    return bytes_[at_++];
+  }
+  int Word() {
+    const int low = Byte();
+    return low | (Byte() << 8);
+  }
+  std::span<const uint8_t> Take(size_t count) {
+    if (count > bytes_.size() - at_) ThrowUnreadable(name_, "the file ends early");
+    const auto taken = bytes_.subspan(at_, count);
+    at_ += count;
+    return taken;
+  }
+  // The data of a run of sub-blocks, up to the empty one that ends it.
+  std::vector<uint8_t> SubBlocks() {
+    std::vector<uint8_t> data;
+    while (const uint8_t size = Byte()) {
+      const auto block = Take(size);
+      data.insert(data.end(), block.begin(), block.end());
+    }
+    return data;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  const std::string& name_;
+  size_t at_ = 0;
+};
+
+void ReadColourTable(GifBytes& in, int flags, IndexedImage& image) {
+  const int count = 2 << (flags & 7);
+  const auto colours = in.Take(static_cast<size_t>(count) * 3);
+  for (int i = 0; i < count; ++i)
+    image.palette[i] = {colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]};
+}
+
+// The indices the LZW data give, `count` of them; fewer where the data end first.
+std::vector<uint8_t> Decompress(std::span<const uint8_t> data, int minimum_size, size_t count) {
+  const int clear = 1 << minimum_size;
+  const int end = clear + 1;
+  std::array<uint16_t, 1 << kLongestCode> prefix{};
+  std::array<uint8_t, 1 << kLongestCode> suffix{};
+  std::array<uint8_t, 1 << kLongestCode> first{};
+  for (int i = 0; i < clear; ++i) suffix[i] = first[i] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> out;
+  out.reserve(count);
+  std::vector<uint8_t> string;
+  int size = minimum_size + 1;
+  int next = clear + 2;
+  int previous = -1;
+  size_t bit = 0;
+  while (out.size() < count && bit + size <= data.size() * 8) {
+    int code = 0;
+    for (int i = 0; i < size; ++i, ++bit) code |= ((data[bit / 8] >> (bit % 8)) & 1) << i;
+    if (code == clear) {
+      size = minimum_size + 1;
+      next = clear + 2;
+      previous = -1;
+      continue;
+    }
+    if (code == end) break;
+    if (previous < 0) {
+      if (code >= clear) break;
+      out.push_back(static_cast<uint8_t>(code));
+      previous = code;
+      continue;
+    }
+    if (code > next || (code == next && next >= (1 << kLongestCode))) break;
+    // A code not yet in the table is the previous string and its own first index.
+    const int known = code < next ? code : previous;
+    string.clear();
+    if (code == next) string.push_back(first[previous]);
+    for (int c = known;; c = prefix[c]) {
+      string.push_back(suffix[c]);
+      if (c < clear) break;
+    }
+    out.insert(out.end(), string.rbegin(), string.rend());
+    if (next < (1 << kLongestCode)) {
+      prefix[next] = static_cast<uint16_t>(previous);
+      suffix[next] = first[code < next ? code : previous];
+      first[next] = first[previous];
+      ++next;
+      if (next == (1 << size) && size < kLongestCode) ++size;
+    }
+    previous = code;
+  }
+  out.resize(std::min(out.size(), count));
+  return out;
+}
+
+// The rows of the frame in the order the file holds them.
+std::vector<int> RowOrder(int height, bool interlaced) {
+  std::vector<int> rows;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  for (const auto& [row, step] :
+       {std::pair(0, 8), std::pair(4, 8), std::pair(2, 4), std::pair(1, 2)}) {
+    for (int y = row; y < height; y += step) rows.push_back(y);
+  }
+  return rows;
+}
+
+}  // namespace
+
+IndexedImage ReadGif(std::span<const uint8_t> bytes, const std::string& name) {
+  GifBytes in(bytes, name);
+  const auto signature = in.Take(6);
+  if (std::memcmp(signature.data(), "GIF87a", 6) != 0 &&
+      std::memcmp(signature.data(), "GIF89a", 6) != 0)
+    ThrowUnreadable(name, "not a GIF signature");
+  IndexedImage image;
+  in.Word();
+  in.Word();
+  const uint8_t flags = in.Byte();
+  in.Take(2);
+  if ((flags & 0x80) != 0) ReadColourTable(in, flags, image);
+  for (;;) {
+    const uint8_t record = in.Byte();
+    if (record == ';') ThrowUnreadable(name, "it holds no picture");
+    if (record == '!') {
+      in.Byte();
+      in.SubBlocks();
+      continue;
+    }
+    if (record != ',') ThrowUnreadable(name, "a record of unknown type");
+    break;
+  }
+  in.Word();
+  in.Word();
+  image.width = in.Word();
+  image.height = in.Word();
+  const uint8_t frame_flags = in.Byte();
+  if ((frame_flags & 0x80) != 0) {
+    image.palette = {};
+    ReadColourTable(in, frame_flags, image);
+  }
+  CheckPictureSize(image.width, image.height, name);
+  const uint8_t minimum_size = in.Byte();
+  if (minimum_size < 1 || minimum_size > 8) ThrowUnreadable(name, "a wrong LZW code size");
+  const size_t count = static_cast<size_t>(image.width) * image.height;
+  const std::vector<uint8_t> indices = Decompress(in.SubBlocks(), minimum_size, count);
+  if (indices.size() < count) ThrowUnreadable(name, "the frame's data end before its pixels");
+  image.pixels.resize(count);
+  size_t from = 0;
+  for (const int y : RowOrder(image.height, (frame_flags & 0x40) != 0)) {
+    std::copy_n(indices.begin() + static_cast<ptrdiff_t>(from), image.width,
+                image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width);
+    from += image.width;
+  }
+  return image;
+}
