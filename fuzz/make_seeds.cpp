@@ -68,6 +68,8 @@ class Seeds {
         }
       }
     }
+    if (extension == ".png" || extension == ".gif" || extension == ".pcx")
+      Add("fuzz_page_pictures", name, bytes);
     // The page's upload takes the name's length, the name, then the bytes.
     const std::string file_name = fs::path(name).filename().string();
     if ((extension == ".sci" || extension == ".pal" || extension == ".dat") &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,55 +55,87 @@ void ReadColourTable(GifBytes& in, int flags, IndexedImage& image) {
     image.palette[i] = {colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]};
 }
 
-// The indices the LZW data give, `count` of them; fewer where the data end first.
+// The marks of a table entry not yet made and of the string of a code that has none.
+constexpr int kLargestCode = (1 << kLongestCode) - 1;
+constexpr int kNoCode = kLargestCode + 3;
+
+class LzwTable {
+ public:
+  explicit LzwTable(int clear) : clear_(clear) { Clear(); }
+
+  void Clear() { prefix_.fill(kNoCode); }
+  bool Holds(int code) const { return prefix_[code] != kNoCode; }
+  void Add(int code, int prefix, int first) {
+    prefix_[code] = static_cast<uint16_t>(prefix);
+    suffix_[code] = static_cast<uint8_t>(first);
+  }
+
+  // The first index of the string of `code`; kNoCode where its chain leaves the table.
+  int First(int code) const {
+    for (int steps = 0; code > clear_ && steps <= kLargestCode; ++steps) {
+      if (code > kLargestCode) return kNoCode;
+      code = prefix_[code];
+    }
+    return code;
+  }
+
+  // Appends the string of `code`, whose last index is given where the table has no entry for
+  // it yet; false for a chain that leaves the table or loops.
+  bool AppendString(int code, std::optional<int> last_index, std::vector<uint8_t>& out) const {
+    std::vector<uint8_t> reversed;
+    if (last_index) reversed.push_back(static_cast<uint8_t>(*last_index));
+    while (reversed.size() < kLargestCode && code > clear_ && code <= kLargestCode) {
+      reversed.push_back(suffix_[code]);
+      code = prefix_[code];
+    }
+    if (reversed.size() >= kLargestCode || code > kLargestCode) return false;
+    reversed.push_back(static_cast<uint8_t>(code));
+    out.insert(out.end(), reversed.rbegin(), reversed.rend());
+    return true;
+  }
+
+ private:
+  int clear_;
+  std::array<uint16_t, kLargestCode + 1> prefix_{};
+  std::array<uint8_t, kLargestCode + 1> suffix_{};
+};
+
+// The indices the LZW data give, `count` of them; fewer where the data end first or go wrong.
+// Codes grow a bit wide as each code read passes the width's largest, and a code the table does
+// not hold yet takes the previous string and the first index of its own chain, as giflib has it.
 std::vector<uint8_t> Decompress(std::span<const uint8_t> data, int minimum_size, size_t count) {
   const int clear = 1 << minimum_size;
   const int end = clear + 1;
-  std::array<uint16_t, 1 << kLongestCode> prefix{};
-  std::array<uint8_t, 1 << kLongestCode> suffix{};
-  std::array<uint8_t, 1 << kLongestCode> first{};
-  for (int i = 0; i < clear; ++i) suffix[i] = first[i] = static_cast<uint8_t>(i);
+  LzwTable table(clear);
   std::vector<uint8_t> out;
   out.reserve(count);
-  std::vector<uint8_t> string;
   int size = minimum_size + 1;
-  int next = clear + 2;
-  int previous = -1;
+  int running = end + 1;  // the next entry's code, plus 2
+  int last = kNoCode;
   size_t bit = 0;
   while (out.size() < count && bit + size <= data.size() * 8) {
     int code = 0;
     for (int i = 0; i < size; ++i, ++bit) code |= ((data[bit / 8] >> (bit % 8)) & 1) << i;
+    if (running <= kLargestCode + 1 && ++running > (1 << size) && size < kLongestCode) ++size;
     if (code == clear) {
+      table.Clear();
       size = minimum_size + 1;
-      next = clear + 2;
-      previous = -1;
+      running = end + 1;
+      last = kNoCode;
       continue;
     }
     if (code == end) break;
-    if (previous < 0) {
-      if (code >= clear) break;
+    const int entry = running - 2;
+    const int first = table.First(code == entry ? last : code);
+    if (code < clear) {
       out.push_back(static_cast<uint8_t>(code));
-      previous = code;
-      continue;
+    } else if (table.Holds(code) ? !table.AppendString(code, std::nullopt, out)
+                                 : !table.AppendString(last, first, out)) {
+      break;
     }
-    if (code > next || (code == next && next >= (1 << kLongestCode))) break;
-    // A code not yet in the table is the previous string and its own first index.
-    const int known = code < next ? code : previous;
-    string.clear();
-    if (code == next) string.push_back(first[previous]);
-    for (int c = known;; c = prefix[c]) {
-      string.push_back(suffix[c]);
-      if (c < clear) break;
-    }
-    out.insert(out.end(), string.rbegin(), string.rend());
-    if (next < (1 << kLongestCode)) {
-      prefix[next] = static_cast<uint16_t>(previous);
-      suffix[next] = first[code < next ? code : previous];
-      first[next] = first[previous];
-      ++next;
-      if (next == (1 << size) && size < kLongestCode) ++size;
-    }
-    previous = code;
+    if (last != kNoCode && entry <= kLargestCode && !table.Holds(entry))
+      table.Add(entry, last, first);
+    last = code;
   }
   out.resize(std::min(out.size(), count));
   return out;

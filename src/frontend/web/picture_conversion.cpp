@@ -1,0 +1,47 @@
+#include "frontend/web/picture_conversion.h"
+
+#include <string_view>
+
+#include "frontend/web/gif_reading.h"
+#include "frontend/web/png_reading.h"
+#include "platform/vga.h"
+#include "sprconv/picture_decoders.h"
+#include "sprconv/picture_signatures.h"
+#include "sprconv/screen_files.h"
+
+namespace {
+
+// The picture library's formats that browsers decode themselves.
+constexpr std::string_view kBrowserFormats[] = {"BMP", "JPEG", "WebP"};
+
+}  // namespace
+
+std::optional<PageDecoder> PageDecoderOf(std::span<const uint8_t> bytes) {
+  const PictureFormat* format = FormatBySignature(bytes);
+  if (format == nullptr) return std::nullopt;
+  if (format->decoder != Decoder::kPictureLibrary) return PageDecoder::kOwn;
+  for (const std::string_view name : kBrowserFormats) {
+    if (name == format->name) return PageDecoder::kBrowser;
+  }
+  return std::nullopt;
+}
+
+DecodedImage DecodeInPage(std::span<const uint8_t> bytes, const std::string& name) {
+  const PictureFormat* format = FormatBySignature(bytes);
+  switch (format != nullptr ? format->decoder : Decoder::kPictureLibrary) {
+    case Decoder::kPng:
+      return ReadPng(bytes, name);
+    case Decoder::kGif:
+      return ReadGif(bytes, name);
+    case Decoder::kPcx:
+      return DecodePcx(bytes, name);
+    case Decoder::kPictureLibrary:
+      break;
+  }
+  ThrowUnreadable(name, "not in a format the page decodes itself");
+}
+
+PicturePair ConvertPicture(const DecodedImage& decoded, const ImportOptions& options) {
+  const ScreenPicture picture = ImportPicture(decoded, options);
+  return {ColourBytes(picture.palette), ScreenImageBytes(picture)};
+}
