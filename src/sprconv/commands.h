@@ -34,8 +34,10 @@ struct ExportArguments {
   std::string sprite;
   std::string palette;
   std::string png, basic, c;
+  std::string bsave, bsave_mask;
+  bool bload = false;  // the BASIC fragment loads the BSAVE files
   std::string name;
-  std::optional<int> transparent;
+  std::optional<int> mask;  // the transparent index
   bool force = false;
 };
 void RunExport(const ExportArguments& arguments);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "sprconv/bsave.h"
 #include "sprconv/commands.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
@@ -10,9 +11,24 @@
 #include "sprconv/screen_files.h"
 #include "sprconv/sprites.h"
 
+namespace {
+
+void CheckLoader(const ExportArguments& arguments) {
+  if (!arguments.bload) return;
+  if (arguments.basic.empty() || arguments.bsave.empty()) {
+    throw UserError("--loader bload: give --basic and the --bsave file it loads");
+  }
+  if (arguments.mask && arguments.bsave_mask.empty()) {
+    throw UserError("--loader bload --mask: give --bsave-mask for the mask it loads");
+  }
+}
+
+}  // namespace
+
 void RunExport(const ExportArguments& arguments) {
-  if (arguments.png.empty() && arguments.basic.empty() && arguments.c.empty()) {
-    throw UserError("export: name an output with --png, --basic or --c");
+  if (arguments.png.empty() && arguments.basic.empty() && arguments.c.empty() &&
+      arguments.bsave.empty()) {
+    throw UserError("export: name an output with --png, --basic, --c or --bsave");
   }
   const std::string name =
       arguments.name.empty() ? ProgramNameFor(arguments.sprite) : arguments.name;
@@ -20,26 +36,37 @@ void RunExport(const ExportArguments& arguments) {
     throw UserError("--name " + name +
                     ": a program name is a letter, then letters and digits, 32 at most");
   }
-  if (arguments.transparent && (*arguments.transparent < 0 || *arguments.transparent > 255)) {
-    throw UserError("--transparent " + std::to_string(*arguments.transparent) +
-                    ": an index is 0 to 255");
+  if (arguments.mask && (*arguments.mask < 0 || *arguments.mask > 255)) {
+    throw UserError("--mask " + std::to_string(*arguments.mask) + ": an index is 0 to 255");
   }
+  CheckLoader(arguments);
   std::vector<std::string> outputs;
-  for (const std::string* output : {&arguments.png, &arguments.basic, &arguments.c}) {
+  for (const std::string* output :
+       {&arguments.png, &arguments.basic, &arguments.c, &arguments.bsave, &arguments.bsave_mask}) {
     if (!output->empty()) outputs.push_back(*output);
   }
   CheckOutputNames(outputs, arguments.force);
 
   const Sprite sprite = ReadSprite(arguments.sprite);
+  const ProgramSprite drawn = arguments.mask
+                                  ? MaskedSprite(sprite, static_cast<uint8_t>(*arguments.mask))
+                                  : ProgramSprite{sprite, std::nullopt};
   std::optional<ColourTable> palette;
   if (!arguments.palette.empty()) palette = ReadPaletteFile(arguments.palette);
+  std::optional<BloadFiles> bload;
+  if (arguments.bload) bload = BloadFiles{arguments.bsave, arguments.bsave_mask};
+
   OutputFiles files;
   if (!arguments.png.empty()) {
     files.Write(arguments.png,
                 IndexedPngBytes(sprite.width, sprite.height, sprite.pixels,
-                                palette.value_or(DefaultVgaPalette()), arguments.transparent));
+                                palette.value_or(DefaultVgaPalette()), arguments.mask));
   }
-  if (!arguments.basic.empty()) files.Write(arguments.basic, BasicFragment(sprite, name, palette));
-  if (!arguments.c.empty()) files.Write(arguments.c, CHeader(sprite, name, palette));
+  if (!arguments.basic.empty())
+    files.Write(arguments.basic, BasicFragment(drawn, name, palette, bload));
+  if (!arguments.c.empty()) files.Write(arguments.c, CHeader(drawn, name, palette));
+  if (!arguments.bsave.empty()) files.Write(arguments.bsave, BsaveBytes(ImageBlock(drawn.sprite)));
+  if (!arguments.bsave_mask.empty())
+    files.Write(arguments.bsave_mask, BsaveBytes(ImageBlock(*drawn.mask)));
   files.Commit();
 }

@@ -84,8 +84,21 @@ int RunSprconv(int argc, char** argv) {
   exporting->add_option("--c", export_arguments.c, "write a C header");
   exporting->add_option("--name", export_arguments.name,
                         "the sprite's name in the program (default: from the file name)");
-  exporting->add_option("--transparent", export_arguments.transparent,
-                        "the PNG's transparent index");
+  CLI::Option* mask = exporting->add_option(
+      "--mask,--transparent", export_arguments.mask,
+      "pixels of INDEX are transparent: the PNG's transparent index; BASIC and C get the AND "
+      "mask beside the sprite, which is 0 there");
+  CLI::Option* bsave = exporting->add_option("--bsave", export_arguments.bsave,
+                                             "write the image block as BSAVE writes an array");
+  exporting->add_option("--bsave-mask", export_arguments.bsave_mask, "and the mask beside it")
+      ->needs(mask)
+      ->needs(bsave);
+  static const std::map<std::string, bool> kLoaders = {{"data", false}, {"bload", true}};
+  exporting
+      ->add_option("--loader", export_arguments.bload,
+                   "data (default): --basic READs DATA lines; bload: it BLOADs the --bsave files")
+      ->transform(CLI::CheckedTransformer(kLoaders, CLI::ignore_case))
+      ->option_text("data|bload");
   exporting->add_flag("--force", export_arguments.force, "replace files that exist");
 
   SpriteArguments sprite_arguments;

@@ -31,3 +31,7 @@ Sprite ReadSprite(const std::string& path) {
   sprite.pixels = UnpackBlock(sprite.elements);
   return sprite;
 }
+
+std::span<const int16_t> ImageBlock(const Sprite& sprite) {
+  return std::span(sprite.elements).first(BlockElements(sprite.width, sprite.height));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,3 +17,6 @@ struct Sprite {
 // Reads a sprite file by the cutter's number rules. Throws UserError naming the file for a
 // file that ends early, a value out of range, or elements that do not hold a whole block.
 Sprite ReadSprite(const std::string& path);
+
+// The sprite's image block: its elements without those that follow the block.
+std::span<const int16_t> ImageBlock(const Sprite& sprite);
