@@ -55,10 +55,17 @@ struct CutArguments {
   std::string grid, origin = "0,0", gap = "0,0";
   std::optional<int> count;
   std::optional<int> skip_empty;
+  std::optional<int> trim;  // each cell cut down to its pixels that are not this index
   std::string list;
+  bool automatic = false;  // the regions that differ from the background
+  std::optional<int> background;
+  int min_size = 1;
+  int merge = 0;
+  std::string list_out;
   std::string out;
   bool png = false;
   std::string sheet;
+  std::string json;
   bool force = false;
 };
 void RunCut(const CutArguments& arguments);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/standard_streams.h"
+#include "platform/vga.h"
 #include "sprconv/commands.h"
 #include "sprconv/decode.h"
 
@@ -122,12 +123,43 @@ int RunSprconv(int argc, char** argv) {
   cut->add_option("--gap", cut_arguments.gap, "GX,GY between cells (default 0,0)");
   cut->add_option("--count", cut_arguments.count, "at most N cuts");
   cut->add_option("--skip-empty", cut_arguments.skip_empty, "leave out cells of only this index");
+  CLI::Option* grid = cut->get_option("--grid");
+  cut->add_option("--trim", cut_arguments.trim,
+                  "with --grid: each cell cut down to the box of its pixels that are not INDEX; "
+                  "a cell of only INDEX is left out")
+      ->needs(grid)
+      ->check(CLI::Range(0, 255));
   cut->add_option("--list", cut_arguments.list, "a file of cuts, one a line: NAME X Y W H");
+  CLI::Option* automatic = cut->add_flag(
+      "--auto", cut_arguments.automatic,
+      "cut each region of pixels unlike the background, 8-connected, at its box, numbered in "
+      "reading order: a row is the highest box left and every box whose top lies above that "
+      "box's bottom; rows from the top, left to right within a row");
+  cut->add_option("--background", cut_arguments.background,
+                  "with --auto: the background index (default: that of pixel 0,0)")
+      ->needs(automatic)
+      ->check(CLI::Range(0, 255));
+  cut->add_option("--min-size", cut_arguments.min_size,
+                  "with --auto: leave out regions of fewer pixels, counted after --merge "
+                  "(default 1)")
+      ->needs(automatic)
+      ->check(CLI::Range(1, Vga::kScreenBytes));
+  cut->add_option("--merge", cut_arguments.merge,
+                  "with --auto: join regions whose boxes have fewer than D pixels between them "
+                  "(default 0: none; 1 joins boxes that touch or overlap)")
+      ->needs(automatic)
+      ->check(CLI::Range(0, Vga::kWidth));
+  cut->add_option("--list-out", cut_arguments.list_out,
+                  "with --auto: write the boxes found as a file for --list")
+      ->needs(automatic);
   cut->add_option("--out", cut_arguments.out,
-                  "with --grid a name prefix (SHIP gives SHIP001.SPR ...), with --list a folder")
+                  "with --grid or --auto a name prefix (SHIP gives SHIP001.SPR ...), with "
+                  "--list a folder")
       ->required();
   cut->add_flag("--png", cut_arguments.png, "also write each cut as an indexed PNG");
   cut->add_option("--sheet", cut_arguments.sheet, "a PNG of all cuts with their numbers");
+  cut->add_option("--json", cut_arguments.json,
+                  "the cuts' places as texture packers write them (JSON hash), in file order");
   cut->add_flag("--force", cut_arguments.force, "replace files that exist");
 
   try {
