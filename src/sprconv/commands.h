@@ -13,6 +13,7 @@ struct PictureSource {
   std::string path;
   ImportOptions options;
   std::string panel_from;  // a palette file, or empty
+  std::string palette;     // the palette to put the picture onto, or empty
 };
 
 struct ImportArguments {
@@ -46,6 +47,7 @@ struct SpriteArguments {
   std::string picture;
   std::string out;
   std::string palette;
+  bool dither = false;
   bool force = false;
 };
 void RunSprite(const SpriteArguments& arguments);

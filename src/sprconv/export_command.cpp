@@ -6,6 +6,7 @@
 #include "sprconv/commands.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
+#include "sprconv/palette_source.h"
 #include "sprconv/png_file.h"
 #include "sprconv/program_text.h"
 #include "sprconv/screen_files.h"
@@ -52,7 +53,7 @@ void RunExport(const ExportArguments& arguments) {
                                   ? MaskedSprite(sprite, static_cast<uint8_t>(*arguments.mask))
                                   : ProgramSprite{sprite, std::nullopt};
   std::optional<ColourTable> palette;
-  if (!arguments.palette.empty()) palette = ReadPaletteFile(arguments.palette);
+  if (!arguments.palette.empty()) palette = ReadPaletteSource("--palette", arguments.palette);
   std::optional<BloadFiles> bload;
   if (arguments.bload) bload = BloadFiles{arguments.bsave, arguments.bsave_mask};
 

@@ -6,6 +6,7 @@
 #include "formats/panel_colours.h"
 #include "formats/panel_places.h"
 #include "sprconv/colour_reduction.h"
+#include "sprconv/palette_mapping.h"
 
 namespace {
 
@@ -42,7 +43,11 @@ ScreenPicture ImportIndexed(IndexedImage image, const ImportOptions& options) {
   std::transform(image.palette.begin(), image.palette.end(), picture.palette.begin(), SixBits);
   const Rect part = VisiblePart(placed);
   std::vector<uint8_t> indices = CropPixels(image.pixels, image.width, 1, part);
-  if (options.panel_colours || options.panel_from) {
+  if (options.palette) {
+    picture.palette = *options.palette;
+    indices = MapOntoPalette(IndexedImage{part.width, part.height, indices, image.palette},
+                             *options.palette, options.dither);
+  } else if (options.panel_colours || options.panel_from) {
     // Each pixel in a panel colour takes the nearest of the other colours.
     std::array<bool, 256> usable;
     for (int i = 0; i < 256; ++i) usable[i] = !panel_colour::Includes(i);
@@ -75,11 +80,20 @@ ScreenPicture ImportTrueColour(RgbaImage image, const ImportOptions& options) {
     if (!panel_colour::Includes(i)) slots.push_back(static_cast<uint8_t>(i));
   }
   ScreenPicture picture;
-  SetPanelColours(picture.palette, options.panel_from);
+  if (options.palette) {
+    picture.palette = *options.palette;
+  } else {
+    SetPanelColours(picture.palette, options.panel_from);
+  }
   if (part.empty()) return picture;
 
   const RgbaImage visible =
       OverBlack({part.width, part.height, CropPixels(image.rgba, image.width, 4, part)});
+  if (options.palette) {
+    PutOnScreen(picture, MapOntoPalette(visible, *options.palette, options.dither), part,
+                placed.x + part.x, placed.y + part.y);
+    return picture;
+  }
   const ReducedImage reduced =
       ReduceColours(visible, static_cast<int>(slots.size()), options.dither);
   for (size_t i = 0; i < reduced.palette.size(); ++i)

@@ -15,6 +15,8 @@ struct ImportOptions {
   bool panel_colours = false;
   // The palette (6-bit) whose entries 138 to 142 the panel gets instead of the standard ones.
   std::optional<ColourTable> panel_from;
+  // The palette (6-bit) the picture is put onto as it is, each pixel in the nearest colour.
+  std::optional<ColourTable> palette;
 };
 
 // A decoded picture as the screen the cutter shows. An indexed one keeps its indices and its

@@ -37,12 +37,22 @@ void AddPictureOptions(CLI::App& command, PictureSource& source, std::pair<int, 
   command.add_option("--at", at, "X,Y for --fit crop or pad (default 0,0)")
       ->delimiter(',')
       ->check(CLI::Range(-kFarthestAt, kFarthestAt));
-  command.add_flag("--dither", source.options.dither, "dither a true-colour picture's colours");
-  command.add_flag("--panel-colours", source.options.panel_colours,
-                   "an indexed picture too gets the panel's colours in 138 to 142, its pixels "
-                   "moved to the nearest of the other colours");
-  command.add_option("--panel-from", source.panel_from,
-                     "take the panel's five colours from this palette file");
+  command.add_flag("--dither", source.options.dither,
+                   "dither a true-colour picture's colours, or those --palette does not hold");
+  CLI::Option* panel_colours = command.add_flag(
+      "--panel-colours", source.options.panel_colours,
+      "an indexed picture too gets the panel's colours in 138 to 142, its pixels moved to the "
+      "nearest of the other colours");
+  CLI::Option* panel_from =
+      command.add_option("--panel-from", source.panel_from,
+                         "take the panel's five colours from this palette (as --palette reads)");
+  command
+      .add_option("--palette", source.palette,
+                  "put the picture onto this palette as it is, each pixel in its nearest "
+                  "colour: a .PAL file, an SCI picture, an indexed picture, or vga (the "
+                  "standard VGA palette)")
+      ->excludes(panel_colours)
+      ->excludes(panel_from);
 }
 
 // The command line's subcommand, run; a failure of any step comes out as an exception.
@@ -107,8 +117,11 @@ int RunSprconv(int argc, char** argv) {
   sprite->add_option("PICTURE", sprite_arguments.picture, "the picture")->required();
   sprite->add_option("OUT", sprite_arguments.out, "the sprite file")->required();
   sprite->add_option("--palette", sprite_arguments.palette,
-                     "a true-colour picture takes the nearest colours of this palette file "
-                     "(default: the standard VGA palette)");
+                     "the picture takes the nearest colours of this palette: a .PAL file, an "
+                     "SCI picture, an indexed picture or vga (default for a true-colour "
+                     "picture: vga; an indexed one keeps its indices)");
+  sprite->add_flag("--dither", sprite_arguments.dither,
+                   "spread the error of colours the palette does not hold");
   sprite->add_flag("--force", sprite_arguments.force, "replace a file that exists");
 
   CutArguments cut_arguments;
