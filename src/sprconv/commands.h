@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sprconv/import.h"
 
@@ -51,6 +52,14 @@ struct SpriteArguments {
   bool force = false;
 };
 void RunSprite(const SpriteArguments& arguments);
+
+struct PaletteArguments {
+  std::vector<std::string> pictures;
+  std::string out;
+  int colours = 0;
+  bool force = false;
+};
+void RunPalette(const PaletteArguments& arguments);
 
 struct CutArguments {
   PictureSource source;

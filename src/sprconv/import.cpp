@@ -11,6 +11,7 @@
 namespace {
 
 constexpr uint8_t kDroppedBits = 2;
+constexpr int kWhiteEntry = 15;
 
 std::array<uint8_t, 3> SixBits(const std::array<uint8_t, 3>& colour) {
   return {static_cast<uint8_t>(colour[0] >> kDroppedBits),
@@ -71,19 +72,18 @@ ScreenPicture ImportTrueColour(RgbaImage image, const ImportOptions& options) {
     image = ScaledByArea(OverBlack(std::move(image)), placed.width, placed.height);
   }
   const Rect part = VisiblePart(placed);
-  const bool covers_screen = part.width == Vga::kWidth && part.height == Vga::kHeight;
 
-  // The indices the picture's colours may take: not the panel's, and not 0 when the rest of the
-  // screen needs it for its black.
+  // The indices the picture's colours may take: not those kept, 0 among them, which is the
+  // black of any screen the picture does not cover.
   std::vector<uint8_t> slots;
-  for (int i = covers_screen ? 0 : 1; i < 256; ++i) {
-    if (!panel_colour::Includes(i)) slots.push_back(static_cast<uint8_t>(i));
+  for (int i = 0; i < 256; ++i) {
+    if (!IsKeptEntry(i)) slots.push_back(static_cast<uint8_t>(i));
   }
   ScreenPicture picture;
   if (options.palette) {
     picture.palette = *options.palette;
   } else {
-    SetPanelColours(picture.palette, options.panel_from);
+    SetKeptColours(picture.palette, options.panel_from);
   }
   if (part.empty()) return picture;
 
@@ -106,6 +106,16 @@ ScreenPicture ImportTrueColour(RgbaImage image, const ImportOptions& options) {
 }
 
 }  // namespace
+
+bool IsKeptEntry(int index) {
+  return index == 0 || index == kWhiteEntry || panel_colour::Includes(index);
+}
+
+void SetKeptColours(ColourTable& palette, const std::optional<ColourTable>& panel_from) {
+  palette[0] = {0, 0, 0};
+  palette[kWhiteEntry] = {63, 63, 63};
+  SetPanelColours(palette, panel_from);
+}
 
 ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& options) {
   if (const auto* indexed = std::get_if<IndexedImage>(&decoded))

@@ -19,9 +19,16 @@ struct ImportOptions {
   std::optional<ColourTable> palette;
 };
 
+// The entries a true-colour import keeps for the cutter: 0 black and 15 white, in which the
+// panel prints its numbers, and the panel's five.
+constexpr int kKeptEntries = 7;
+bool IsKeptEntry(int index);
+// Sets those entries, the panel's from `panel_from` where given.
+void SetKeptColours(ColourTable& palette, const std::optional<ColourTable>& panel_from);
+
 // A decoded picture as the screen the cutter shows. An indexed one keeps its indices and its
-// palette shifted to 6 bits; a true-colour one is reduced to the 251 colours outside the panel's
-// five, which get the panel's colours. Where the picture does not cover the screen, the screen
+// palette shifted to 6 bits; a true-colour one is reduced to the 249 colours outside the kept
+// entries. Where the picture does not cover the screen, the screen
 // is colour 0 (black, for a true-colour picture).
 ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& options);
 

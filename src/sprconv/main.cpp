@@ -11,6 +11,7 @@
 #include "platform/vga.h"
 #include "sprconv/commands.h"
 #include "sprconv/decode.h"
+#include "sprconv/shared_palette.h"
 
 namespace {
 
@@ -175,6 +176,20 @@ int RunSprconv(int argc, char** argv) {
                   "the cuts' places as texture packers write them (JSON hash), in file order");
   cut->add_flag("--force", cut_arguments.force, "replace files that exist");
 
+  PaletteArguments palette_arguments;
+  palette_arguments.colours = kSharedColours;
+  CLI::App* palette = app.add_subcommand(
+      "palette", "one palette for many pictures, each then imported onto it with --palette");
+  palette->add_option("PICTURE", palette_arguments.pictures, "the pictures, as import takes them")
+      ->required();
+  palette->add_option("--out", palette_arguments.out, "the palette file, GAME.PAL")->required();
+  palette
+      ->add_option("--colours", palette_arguments.colours,
+                   "at most N colours besides 0 (black), 15 (white) and the panel's 138 to 142, "
+                   "which it keeps as import does (default: all 249)")
+      ->check(CLI::Range(1, kSharedColours));
+  palette->add_flag("--force", palette_arguments.force, "replace a file that exists");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -187,6 +202,7 @@ int RunSprconv(int argc, char** argv) {
   if (*exporting) RunExport(export_arguments);
   if (*sprite) RunSprite(sprite_arguments);
   if (*cut) RunCut(cut_arguments);
+  if (*palette) RunPalette(palette_arguments);
   return 0;
 }
 

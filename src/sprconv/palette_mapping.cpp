@@ -91,16 +91,7 @@ std::vector<uint8_t> MapOntoPalette(const RgbaImage& image, const ColourTable& p
 
 std::vector<uint8_t> MapOntoPalette(const IndexedImage& image, const ColourTable& palette,
                                     bool dither) {
-  if (dither) {
-    RgbaImage colours{image.width, image.height, {}};
-    colours.rgba.reserve(image.pixels.size() * 4);
-    for (const uint8_t index : image.pixels) {
-      colours.rgba.insert(colours.rgba.end(), image.palette[index].begin(),
-                          image.palette[index].end());
-      colours.rgba.push_back(255);
-    }
-    return MapDithered(colours, palette);
-  }
+  if (dither) return MapDithered(TrueColourOf(image), palette);
   std::array<uint8_t, 256> entries;
   for (int i = 0; i < 256; ++i) {
     entries[i] = static_cast<uint8_t>(EntryFor(palette, image.palette[i], i));
@@ -109,4 +100,15 @@ std::vector<uint8_t> MapOntoPalette(const IndexedImage& image, const ColourTable
   std::transform(image.pixels.begin(), image.pixels.end(), indices.begin(),
                  [&entries](uint8_t index) { return entries[index]; });
   return indices;
+}
+
+RgbaImage TrueColourOf(const IndexedImage& image) {
+  RgbaImage colours{image.width, image.height, {}};
+  colours.rgba.reserve(image.pixels.size() * 4);
+  for (const uint8_t index : image.pixels) {
+    colours.rgba.insert(colours.rgba.end(), image.palette[index].begin(),
+                        image.palette[index].end());
+    colours.rgba.push_back(255);
+  }
+  return colours;
 }

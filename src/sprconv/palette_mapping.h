@@ -20,3 +20,6 @@ std::vector<uint8_t> MapOntoPalette(const RgbaImage& image, const ColourTable& p
 // keeps that index.
 std::vector<uint8_t> MapOntoPalette(const IndexedImage& image, const ColourTable& palette,
                                     bool dither);
+
+// An indexed picture in its colours, opaque.
+RgbaImage TrueColourOf(const IndexedImage& image);
