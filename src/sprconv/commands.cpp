@@ -1,10 +1,12 @@
 #include "sprconv/commands.h"
 
 #include <cstdio>
+#include <variant>
 
 #include "sprconv/decode.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
+#include "sprconv/mistakes.h"
 #include "sprconv/palette_source.h"
 #include "sprconv/screen_files.h"
 
@@ -23,5 +25,11 @@ ScreenPicture LoadScreen(const PictureSource& source) {
   if (!source.panel_from.empty())
     options.panel_from = ReadPaletteSource("--panel-from", source.panel_from);
   if (!source.palette.empty()) options.palette = ReadPaletteSource("--palette", source.palette);
-  return ImportPicture(DecodePicture(ReadInputFile(source.path), source.path), options);
+  const DecodedImage decoded = DecodePicture(ReadInputFile(source.path), source.path);
+  ScreenPicture picture = ImportPicture(decoded, options);
+  if (std::holds_alternative<IndexedImage>(decoded) && !options.palette && !options.panel_colours &&
+      !options.panel_from) {
+    WarnHiddenPanel(source.path, picture);
+  }
+  return picture;
 }

@@ -15,6 +15,7 @@
 #include "sprconv/files.h"
 #include "sprconv/fitting.h"
 #include "sprconv/messages.h"
+#include "sprconv/mistakes.h"
 #include "sprconv/png_file.h"
 #include "sprconv/screen_files.h"
 
@@ -175,6 +176,9 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
   if (!arguments.json.empty()) outputs.push_back(arguments.json);
   if (!arguments.list_out.empty()) outputs.push_back(arguments.list_out);
   CheckOutputNames(outputs, arguments.force);
+  std::vector<std::string> sprites;
+  for (const Cut& cut : cuts) sprites.push_back(cut.sprite_path);
+  WarnUnreachableNames(sprites);
 }
 
 }  // namespace

@@ -61,6 +61,18 @@ ScreenPicture ImportIndexed(IndexedImage image, const ImportOptions& options) {
     }
     for (uint8_t& index : indices) index = moved[index];
     SetPanelColours(picture.palette, options.panel_from);
+  } else {
+    // Entries the pixels leave free, or use in the very colour kept there, get the kept colours,
+    // so that the panel shows; no pixel changes.
+    std::array<bool, 256> used{};
+    for (const uint8_t index : indices) used[index] = true;
+    ColourTable kept{};
+    SetKeptColours(kept, std::nullopt);
+    for (int i = 0; i < 256; ++i) {
+      if (IsKeptEntry(i) && (!used[i] || picture.palette[i] == kept[i])) {
+        picture.palette[i] = kept[i];
+      }
+    }
   }
   PutOnScreen(picture, indices, part, placed.x + part.x, placed.y + part.y);
   return picture;
@@ -121,6 +133,16 @@ ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& op
   if (const auto* indexed = std::get_if<IndexedImage>(&decoded))
     return ImportIndexed(*indexed, options);
   return ImportTrueColour(std::get<RgbaImage>(decoded), options);
+}
+
+std::vector<int> PanelEntriesInOtherColours(const ScreenPicture& picture) {
+  ColourTable kept{};
+  SetKeptColours(kept, std::nullopt);
+  std::vector<int> entries;
+  for (int i = 1; i < 256; ++i) {
+    if (IsKeptEntry(i) && picture.palette[i] != kept[i]) entries.push_back(i);
+  }
+  return entries;
 }
 
 bool HasContentBelowFrame(const ScreenPicture& picture) {

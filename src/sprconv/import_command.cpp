@@ -6,14 +6,17 @@
 #include "sprconv/commands.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
+#include "sprconv/mistakes.h"
 #include "sprconv/screen_files.h"
 
 void RunImport(const ImportArguments& arguments) {
+  CheckImportOrder(arguments.source.path, arguments.out);
   const std::string base =
       IsScreenPictureName(arguments.out) ? WithoutExtension(arguments.out) : arguments.out;
   std::vector<std::string> outputs = {base + ".PAL", base + ".DAT"};
   if (arguments.sci) outputs.push_back(base + ".SCI");
   CheckOutputNames(outputs, arguments.force);
+  WarnUnreachableNames(outputs);
 
   const ScreenPicture picture = LoadScreen(arguments.source);
   OutputFiles files;

@@ -64,6 +64,9 @@ int RunSprconv(int argc, char** argv) {
       FormatList() + ", the .PAL/.DAT pair and SCI pictures.");
   app.set_version_flag("--version", "sprconv " SPRCONV_VERSION);
   app.require_subcommand(1, 1);
+  app.footer(
+      "Exit status: 0 done; 1 bad input (a file missing, unreadable or refused), nothing "
+      "written; 2 a bad command line.");
 
   ImportArguments import_arguments;
   std::pair<int, int> import_at{0, 0};

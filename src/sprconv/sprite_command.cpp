@@ -7,6 +7,7 @@
 #include "sprconv/files.h"
 #include "sprconv/fitting.h"
 #include "sprconv/messages.h"
+#include "sprconv/mistakes.h"
 #include "sprconv/palette_mapping.h"
 #include "sprconv/palette_source.h"
 #include "sprconv/screen_files.h"
@@ -21,6 +22,7 @@ constexpr int kLoadableHeight = Vga::kHeight - panel_place::kLoadedSpriteY;
 
 void RunSprite(const SpriteArguments& arguments) {
   CheckOutputName(arguments.out, arguments.force);
+  WarnUnreachableNames({arguments.out});
   const DecodedImage decoded = DecodePicture(ReadInputFile(arguments.picture), arguments.picture);
   int width = 0, height = 0;
   std::vector<uint8_t> indices;

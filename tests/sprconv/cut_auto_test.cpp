@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,21 @@ TEST_F(CutAuto, TrimCutsCellsToTheirPixelsAndTheJsonSaysWhereTheyCameFrom) {
             0);
   EXPECT_EQ(Names(folder.path()),
             (std::vector<std::string>{"T.JSON", "T001.SPR", "T002.SPR", "sheet.png"}));
+  // The picture's palette at 6 bits, but for the kept colours in the entries it leaves free.
+  std::vector<Rgb> shown(256);
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) shown[i][c] = picture.palette[i][c] >> 2;
+  }
+  shown[15] = {63, 63, 63};
+  const std::vector<Rgb> panel = {
+      {46, 50, 60}, {63, 38, 18}, {30, 42, 63}, {63, 58, 18}, {28, 63, 36}};
+  std::copy(panel.begin(), panel.end(), shown.begin() + 138);
   std::string palette;
-  for (const Rgb& colour : picture.palette) {
-    palette += std::string(palette.empty() ? "" : ", ") + "[" + std::to_string(colour[0] >> 2) +
-               ", " + std::to_string(colour[1] >> 2) + ", " + std::to_string(colour[2] >> 2) + "]";
+  for (const Rgb& colour : shown) {
+    if (!palette.empty()) palette += ", ";
+    palette += '[';
+    palette += std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " +
+               std::to_string(colour[2]) + "]";
   }
   EXPECT_EQ(Text("T.JSON"),
             "{\"frames\": {\n"

@@ -219,7 +219,7 @@ TEST_F(Import, SaysWhenThePictureGoesOnBelowTheFramesReach) {
   const Outcome above = Sprconv({"import", "above.png", "A"}, folder.path());
   const Outcome below = Sprconv({"import", "below.png", "B"}, folder.path());
   EXPECT_EQ(above.status, 0);
-  EXPECT_EQ(above.err, "");
+  EXPECT_EQ(above.err.find("row 142"), std::string::npos) << above.err;
   EXPECT_EQ(below.status, 0);
   EXPECT_NE(below.err.find("B.DAT"), std::string::npos) << below.err;
   EXPECT_NE(below.err.find("row 142"), std::string::npos) << below.err;
@@ -286,6 +286,22 @@ IndexedPng DecodePcx(const Bytes& bytes) {
   return image;
 }
 
+// The palette an indexed import gives: the picture's at 6 bits, but for entries 0 (black), 15
+// (white) and 138 to 142 (the panel's) where no pixel uses them.
+Bytes KeptWhereUnused(Bytes palette, const Bytes& pixels) {
+  const std::set<uint8_t> used(pixels.begin(), pixels.end());
+  auto keep = [&](int index, const Bytes& colour) {
+    if (!used.count(static_cast<uint8_t>(index)))
+      std::copy(colour.begin(), colour.end(), palette.begin() + index * 3);
+  };
+  keep(0, {0, 0, 0});
+  keep(15, {63, 63, 63});
+  for (int i = 0; i < 5; ++i) {
+    keep(138 + i, Bytes(kStandardPanel.begin() + i * 3, kStandardPanel.begin() + i * 3 + 3));
+  }
+  return palette;
+}
+
 TEST_F(Import, RealIndexedPicturesKeepTheirIndicesAndPalettes) {
   const fs::path pcx = RealFile("heroes_olympus.pcx"), png = RealFile("tecnoballz_all_sprites.png");
   if (pcx.empty() || png.empty())
@@ -293,7 +309,8 @@ TEST_F(Import, RealIndexedPicturesKeepTheirIndicesAndPalettes) {
   ASSERT_EQ(Sprconv({"import", pcx.string(), "HEROES"}, folder.path()).status, 0);
   const IndexedPng heroes = DecodePcx(Read(pcx));
   EXPECT_EQ(ReadPair(Path("HEROES")).pixels, heroes.pixels);
-  EXPECT_EQ(ReadPair(Path("HEROES")).palette, SixBitPalette(heroes));
+  EXPECT_EQ(ReadPair(Path("HEROES")).palette,
+            KeptWhereUnused(SixBitPalette(heroes), heroes.pixels));
 
   // 320 x 806: the screen is its top 200 rows.
   ASSERT_EQ(Sprconv({"import", png.string(), "SHEET"}, folder.path()).status, 0);
@@ -302,7 +319,9 @@ TEST_F(Import, RealIndexedPicturesKeepTheirIndicesAndPalettes) {
   ASSERT_TRUE(ReadIndexedPng(png.string(), sheet, error)) << error;
   EXPECT_EQ(ReadPair(Path("SHEET")).pixels,
             Bytes(sheet.pixels.begin(), sheet.pixels.begin() + 64000));
-  EXPECT_EQ(ReadPair(Path("SHEET")).palette, SixBitPalette(sheet));
+  EXPECT_EQ(ReadPair(Path("SHEET")).palette,
+            KeptWhereUnused(SixBitPalette(sheet),
+                            Bytes(sheet.pixels.begin(), sheet.pixels.begin() + 64000)));
 }
 
 TEST_F(Import, ARealTrueColourPictureComesDownToTheColourTable) {
