@@ -3,12 +3,15 @@
 #include <limits>
 #include <stdexcept>
 
+#include "sprconv/lattice_refinement.h"
 #include "sprconv/liq_handles.h"
 
 namespace {
 
 // The colour table keeps 6 of a component's 8 bits.
 constexpr int kDroppedBits = 2;
+// Enough for the error to settle on a screen's picture; each round costs a few milliseconds.
+constexpr int kRefinementRounds = 5;
 
 }  // namespace
 
@@ -39,6 +42,8 @@ ReducedImage ReduceColours(const RgbaImage& image, int colours, bool dither) {
     reduced.palette.push_back(
         {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
   }
+  // A dithered picture's pixels do not take their nearest colours, which the refinement needs.
+  if (!dither) RefineOnLattice(image, reduced, kRefinementRounds);
   return reduced;
 }
 
