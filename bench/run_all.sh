@@ -232,8 +232,8 @@ row_sprconv() {
     "convert -crop: $(duration "$((convert_us * 1000))")" "faster" "$(met "$cut_us < $convert_us")"
   row "colour error (MSE), sprconv" "$mse_ours" "ImageMagick: $mse_theirs" "<=" \
     "$(met "$mse_ours <= $mse_theirs")"
-  quality=$(sprconv_figure "quality median / pngquant")
-  worst=$(sprconv_figure "quality worst / pngquant")
+  quality=$(sprconv_figure "quality median to pngquant")
+  worst=$(sprconv_figure "quality worst to pngquant")
   if [ -n "$quality" ]; then
     row "true-colour MSE / pngquant, median of 5" "$quality" "worst: $worst" "<= 0.95, <= 1" \
       "$(met "$quality <= 0.95 && $worst <= 1")"

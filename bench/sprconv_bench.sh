@@ -127,8 +127,8 @@ if command -v pngquant >/dev/null; then
     ratio_of "$ours" "$theirs" >>quality.txt
     echo >>quality.txt
   done
-  echo "quality median / pngquant: $(median_of <quality.txt)"
-  echo "quality worst / pngquant: $(sort -n quality.txt | tail -1)"
+  echo "quality median to pngquant: $(median_of <quality.txt)"
+  echo "quality worst to pngquant: $(sort -n quality.txt | tail -1)"
 fi
 
 # cut --auto: the sprites found on the sheet against ImageMagick's 8-connected components of the
