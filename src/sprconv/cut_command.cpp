@@ -177,6 +177,7 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
   if (!arguments.list_out.empty()) outputs.push_back(arguments.list_out);
   CheckOutputNames(outputs, arguments.force);
   std::vector<std::string> sprites;
+  sprites.reserve(cuts.size());
   for (const Cut& cut : cuts) sprites.push_back(cut.sprite_path);
   WarnUnreachableNames(sprites);
 }

@@ -51,9 +51,11 @@ void WarnUnreachableNames(const std::vector<std::string>& paths) {
     if (!reason.empty()) by_reason[reason].push_back(path);
   }
   for (const auto& [reason, named] : by_reason) {
-    const std::string more =
-        named.size() > 1 ? " and " + std::to_string(named.size() - 1) + " more" : "";
-    Note(named.front() + more + ": " + reason);
+    std::string text = named.front();
+    if (named.size() > 1) text += " and " + std::to_string(named.size() - 1) + " more";
+    text += ": ";
+    text += reason;
+    Note(text);
   }
 }
 
