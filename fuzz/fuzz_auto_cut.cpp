@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadingOrder(boxes).size() != boxes.size()) std::abort();
   const std::vector<Rect> again = ReadingOrder(boxes);
   for (size_t i = 0; i < boxes.size(); ++i) {
-    if (again[i].x != boxes[i].x || again[i].y != boxes[i].y) std::abort();
+    if (again[i].x != boxes[i].x || again[i].y != boxes[i].y || again[i].width != boxes[i].width ||
+        again[i].height != boxes[i].height) {
+      std::abort();
+    }
   }
   return 0;
 }

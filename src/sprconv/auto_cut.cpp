@@ -1,8 +1,8 @@
 #include "sprconv/auto_cut.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -76,22 +76,32 @@ int Gap(const Region& a, const Region& b) {
 }
 
 // Joins regions with fewer than `merge` pixels between their boxes until no two are that
-// near; a joined box may reach others.
+// near; a joined box may reach others. Each pass sweeps the boxes from the left, so that a box
+// is measured only against those that begin before its right edge is out of reach.
 void MergeNear(std::vector<Region>& regions, int merge) {
+  if (merge == 0) return;
   for (bool joined = true; joined;) {
     joined = false;
+    std::sort(regions.begin(), regions.end(),
+              [](const Region& a, const Region& b) { return a.left < b.left; });
+    std::vector<bool> gone(regions.size(), false);
     for (size_t i = 0; i < regions.size(); ++i) {
-      for (size_t j = i + 1; j < regions.size(); ++j) {
-        if (Gap(regions[i], regions[j]) >= merge) continue;
-        Region& a = regions[i];
+      if (gone[i]) continue;
+      Region& a = regions[i];
+      for (size_t j = i + 1; j < regions.size() && regions[j].left - a.right - 1 < merge; ++j) {
+        if (gone[j] || Gap(a, regions[j]) >= merge) continue;
         const Region& b = regions[j];
-        a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+        a = {a.left, std::min(a.top, b.top), std::max(a.right, b.right),
              std::max(a.bottom, b.bottom), a.pixels + b.pixels};
-        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+        gone[j] = true;
         joined = true;
-        --j;
       }
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < regions.size(); ++i) {
+      if (!gone[i]) regions[kept++] = regions[i];
+    }
+    regions.resize(kept);
   }
 }
 
@@ -109,7 +119,10 @@ std::vector<Rect> FindSprites(const ScreenPicture& picture, const AutoCutOptions
 }
 
 std::vector<Rect> ReadingOrder(std::vector<Rect> boxes) {
-  auto higher = [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  // Boxes of one corner go by their size, so that the order depends on the boxes alone.
+  auto higher = [](const Rect& a, const Rect& b) {
+    return std::tie(a.y, a.x, a.height, a.width) < std::tie(b.y, b.x, b.height, b.width);
+  };
   std::sort(boxes.begin(), boxes.end(), higher);
   std::vector<Rect> ordered;
   while (!boxes.empty()) {

@@ -19,7 +19,8 @@ struct AutoCutOptions {
 // say, in reading order (see ReadingOrder).
 std::vector<Rect> FindSprites(const ScreenPicture& picture, const AutoCutOptions& options);
 
-// Boxes in reading order: a row is the highest box left (the leftmost of equals) and every box
+// Boxes in reading order: a row is the highest box left (the leftmost of equals, then the
+// shortest and the narrowest) and every box
 // whose top lies above that box's bottom; rows from the top, boxes left to right within a row.
 std::vector<Rect> ReadingOrder(std::vector<Rect> boxes);
 
