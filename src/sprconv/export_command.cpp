@@ -57,6 +57,11 @@ void RunExport(const ExportArguments& arguments) {
   std::optional<BloadFiles> bload;
   if (arguments.bload) bload = BloadFiles{arguments.bsave, arguments.bsave_mask};
 
+  // Made before anything is written, as a block too long for BSAVE is refused.
+  const std::vector<uint8_t> bsave =
+      arguments.bsave.empty() ? std::vector<uint8_t>{} : BsaveBytes(ImageBlock(drawn.sprite));
+  const std::vector<uint8_t> bsave_mask =
+      arguments.bsave_mask.empty() ? std::vector<uint8_t>{} : BsaveBytes(ImageBlock(*drawn.mask));
   OutputFiles files;
   if (!arguments.png.empty()) {
     files.Write(arguments.png,
