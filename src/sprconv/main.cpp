@@ -88,11 +88,11 @@ int RunSprconv(int argc, char** argv) {
 
   ExportArguments export_arguments;
   CLI::App* exporting = app.add_subcommand(
-      "export", "a sprite file as an indexed PNG, a QBasic fragment or a C header");
+      "export", "a sprite file as an indexed PNG, a QBasic fragment, a C header or a BSAVE file");
   exporting->add_option("SPRITE", export_arguments.sprite, "the sprite file")->required();
   exporting->add_option("--palette", export_arguments.palette,
-                        "the picture's palette file (default for the PNG: the standard VGA "
-                        "palette); BASIC and C get it too");
+                        "the sprite's palette: a .PAL file, an SCI picture, an indexed picture "
+                        "or vga (default for the PNG: vga); BASIC and C get it too");
   exporting->add_option("--png", export_arguments.png, "write an indexed PNG");
   exporting->add_option("--basic", export_arguments.basic,
                         "write DATA lines and the code to READ them");
@@ -101,8 +101,8 @@ int RunSprconv(int argc, char** argv) {
                         "the sprite's name in the program (default: from the file name)");
   CLI::Option* mask = exporting->add_option(
       "--mask,--transparent", export_arguments.mask,
-      "pixels of INDEX are transparent: the PNG's transparent index; BASIC and C get the AND "
-      "mask beside the sprite, which is 0 there");
+      "pixels of INDEX are transparent: the PNG's transparent index; BASIC and C get an AND "
+      "mask beside the sprite, and the sprite 0 there");
   CLI::Option* bsave = exporting->add_option("--bsave", export_arguments.bsave,
                                              "write the image block as BSAVE writes an array");
   exporting->add_option("--bsave-mask", export_arguments.bsave_mask, "and the mask beside it")
