@@ -94,6 +94,27 @@ TEST_F(ExportMask, BsaveFilesHoldTheBlocksAndTheFragmentBloadsThem) {
   EXPECT_EQ(text.find("DATA"), std::string::npos) << text;
 }
 
+TEST_F(ExportMask, ABsaveFileLaysOutTheBlockAsARealProgramsBsaveDid) {
+  const fs::path real = RealFile("vbob1.spr");
+  if (real.empty()) GTEST_SKIP() << "no real files at " << SPRCUT_REALDATA_DIR;
+  // Its first 16 x 16 block, 130 elements after the 7-byte header, as a sprite file.
+  const Bytes dump = Read(real);
+  const Bytes block(dump.begin() + 7, dump.begin() + 7 + 260);
+  std::string text = " 129 \r\n";
+  for (size_t i = 0; i < block.size(); i += 2) {
+    text += ' ';
+    text += std::to_string(static_cast<int16_t>(block[i] | block[i + 1] << 8)) + " \r\n";
+  }
+  Write(Path("BOB.SPR"), text);
+  ASSERT_EQ(Sprconv({"export", "BOB.SPR", "--bsave", "BOB.BSV"}, folder.path()).status, 0);
+  const Bytes written = Read(Path("BOB.BSV"));
+  // The address the game saved from is its own; the flag, the length and the block are alike.
+  ASSERT_EQ(written.size(), 7 + block.size());
+  EXPECT_EQ(written[0], dump[0]);
+  EXPECT_EQ(Bytes(written.begin() + 5, written.begin() + 7), (Bytes{4, 1}));
+  EXPECT_EQ(Bytes(written.begin() + 7, written.end()), block);
+}
+
 TEST_F(ExportMask, BadCombinationsAreRefusedWithNothingWritten) {
   struct Case {
     std::vector<std::string> options;
