@@ -105,7 +105,10 @@ std::vector<Cut> AutoCuts(const CutArguments& arguments, const ScreenPicture& pi
   AutoCutOptions options{arguments.background.value_or(picture.At(0, 0)), arguments.min_size,
                          arguments.merge};
   std::vector<std::pair<Rect, Rect>> boxes;
-  for (const Rect& box : FindSprites(picture, options)) boxes.emplace_back(box, box);
+  for (const Rect& box : FindSprites(picture, options)) {
+    if (arguments.count && static_cast<int>(boxes.size()) == *arguments.count) break;
+    boxes.emplace_back(box, box);
+  }
   if (boxes.empty()) {
     throw UserError(arguments.source.path + ": no sprite of " + std::to_string(options.min_size) +
                     " pixels or more differs from the background " +

@@ -63,6 +63,7 @@ TEST_F(CutAuto, MergeJoinsNearBoxesAndMinSizeDropsSmallRegions) {
        "S001 10 10 3 3\nS002 40 12 2 2\nS003 20 14 1 1\nS004 5 20 1 3\nS005 8 20 1 3\n"},
       {{"--merge", "3", "--min-size", "2"}, "S001 10 10 3 3\nS002 40 12 2 2\nS003 5 20 4 3\n"},
       {{"--min-size", "4"}, "S001 40 12 2 2\n"},
+      {{"--count", "2"}, "S001 10 10 3 3\nS002 40 12 2 2\n"},
       // With 0 the background, 9's regions are one sprite: the background is everything else.
       {{"--background", "9"}, "S001 0 0 320 200\n"},
   };
