@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sprconv/auto_cut.h"
+#include "sprconv/files.h"
 #include "sprconv/screen_files.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: find_sprites_time PAIR RUNS\n");
     return 2;
   }
-  const ScreenPicture picture = ReadScreenPicture(argv[1]);
+  Inputs inputs;
+  const ScreenPicture picture = ScreenPictureOf(argv[1], inputs);
   const AutoCutOptions options{picture.At(0, 0)};
   std::vector<Rect> boxes;
   long long best_us = -1;

@@ -1,7 +1,8 @@
-// Decodes arbitrary bytes as a picture and imports it as the screen: a picture the library
-// cannot decode is refused with a message, anything else gives a screen that keeps an indexed
-// picture's indices and leaves a true-colour one off the entries kept for the panel. Put onto
-// its own palette, with or without dithering, an indexed picture keeps every pixel's colour.
+// Decodes arbitrary bytes as a picture and imports it as the screen: a picture that cannot be
+// decoded (one cut short among them) is refused with a message, anything else gives a screen
+// that keeps an indexed picture's indices and leaves a true-colour one off the entries kept for
+// the panel. Put onto its own palette, with or without dithering, an indexed picture keeps every
+// pixel's colour.
 #include <cstdint>
 #include <cstdlib>
 #include <span>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "scratch_folder.h"
+#include "sprconv/files.h"
 #include "sprconv/messages.h"
 #include "sprconv/palette_source.h"
 
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* name = kNames[data[0] % 5];
   WriteInput(name, {data + 1, size - 1});
   try {
-    const ColourTable palette = ReadPaletteSource("--palette", name);
+    Inputs inputs;
+    const ColourTable palette = PaletteSourceOf("--palette", name, inputs);
     for (const auto& colour : palette) {
       for (const uint8_t value : colour) {
         if (value > 63) std::abort();

@@ -56,9 +56,11 @@ class FolderChange {
   explicit FolderChange(const std::string& host_path);  // the folder that holds host_path
   void Added(const std::string& host_path);
   void Removed(const std::string& host_path);
+  // `from` gone and `to` added, both in the folder.
+  void Renamed(const std::string& from, const std::string& to);
 
  private:
-  void Apply(const std::string& host_path, bool added);
+  void Apply(const std::string* removed, const std::string* added);
 
   std::string folder_;
   // The stamps the index must still have for the change to be applied: anything else means that

@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "sprconv/decode.h"
-#include "sprconv/files.h"
 #include "sprconv/messages.h"
 #include "sprconv/mistakes.h"
 #include "sprconv/palette_source.h"
@@ -12,20 +11,31 @@
 
 void Note(const std::string& text) { std::fprintf(stderr, "sprconv: %s\n", text.c_str()); }
 
-ScreenPicture LoadScreen(const PictureSource& source) {
+void ReadSource(const PictureSource& source, Inputs& inputs) {
+  if (IsScreenPictureName(source.path)) {
+    for (const std::string& file : ScreenPictureFiles(source.path)) inputs.Read(file);
+    return;
+  }
+  inputs.Read(source.path);
+  if (!source.panel_from.empty()) ReadPaletteSource(source.panel_from, inputs);
+  if (!source.palette.empty()) ReadPaletteSource(source.palette, inputs);
+}
+
+ScreenPicture LoadScreen(const PictureSource& source, Inputs& inputs) {
   if (IsScreenPictureName(source.path)) {
     if (!source.palette.empty()) {
       throw UserError(source.path +
                       ": --palette is for a picture the cutter does not open yet; "
                       "this one keeps its own");
     }
-    return ReadScreenPicture(source.path);
+    return ScreenPictureOf(source.path, inputs);
   }
   ImportOptions options = source.options;
   if (!source.panel_from.empty())
-    options.panel_from = ReadPaletteSource("--panel-from", source.panel_from);
-  if (!source.palette.empty()) options.palette = ReadPaletteSource("--palette", source.palette);
-  const DecodedImage decoded = DecodePicture(ReadInputFile(source.path), source.path);
+    options.panel_from = PaletteSourceOf("--panel-from", source.panel_from, inputs);
+  if (!source.palette.empty())
+    options.palette = PaletteSourceOf("--palette", source.palette, inputs);
+  const DecodedImage decoded = DecodePicture(inputs.Read(source.path), source.path);
   ScreenPicture picture = ImportPicture(decoded, options);
   if (std::holds_alternative<IndexedImage>(decoded) && !options.palette && !options.panel_colours &&
       !options.panel_from) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ struct Cut {
   std::string sprite_path;
   std::string label;
   Rect rect;
-  Rect source;  // the cell `rect` was trimmed from, or `rect`
+  Rect source;              // the cell `rect` was trimmed from, or `rect`
+  std::string listed_name;  // the name a list gives it; empty for a numbered cut
 };
 
 // "AxB" with the separator given, as two whole numbers.
@@ -62,7 +64,7 @@ std::vector<Cut> NumberedCuts(const std::string& prefix,
   std::vector<Cut> cuts;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const std::string label = Numbered("", static_cast<int>(i) + 1, digits);
-    cuts.push_back({prefix + label + ".SPR", label, boxes[i].first, boxes[i].second});
+    cuts.push_back({prefix + label + ".SPR", label, boxes[i].first, boxes[i].second, ""});
   }
   return cuts;
 }
@@ -131,8 +133,7 @@ std::string ListText(const std::vector<Cut>& cuts) {
 }
 
 // A list file: one cut a line, NAME X Y W H; blank lines and lines from '#' are left out.
-std::vector<Cut> ListedCuts(const CutArguments& arguments) {
-  const std::vector<uint8_t> bytes = ReadInputFile(arguments.list);
+std::vector<Cut> ListedCuts(const CutArguments& arguments, std::span<const uint8_t> bytes) {
   std::istringstream lines(std::string(bytes.begin(), bytes.end()));
   std::vector<Cut> cuts;
   int number = 0;
@@ -149,10 +150,15 @@ std::vector<Cut> ListedCuts(const CutArguments& arguments) {
                       ": expected NAME X Y W H");
     }
     const std::string file = WithoutExtension(name) == name ? name + ".SPR" : name;
-    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect, rect});
+    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect, rect, name});
   }
   if (cuts.empty()) throw UserError(arguments.list + ": lists no cut");
   return cuts;
+}
+
+// A list names files inside --out only: a folder part could reach any file of the user's.
+bool IsPlainName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
 std::string RectText(const Rect& rect) {
@@ -160,7 +166,7 @@ std::string RectText(const Rect& rect) {
          std::to_string(rect.x) + "," + std::to_string(rect.y);
 }
 
-void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
+void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments, const Inputs& inputs) {
   std::vector<std::string> outputs;
   for (const Cut& cut : cuts) {
     const Rect& r = cut.rect;
@@ -178,7 +184,14 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
   if (!arguments.sheet.empty()) outputs.push_back(arguments.sheet);
   if (!arguments.json.empty()) outputs.push_back(arguments.json);
   if (!arguments.list_out.empty()) outputs.push_back(arguments.list_out);
-  CheckOutputNames(outputs, arguments.force);
+  CheckNamedOnce(outputs);
+  for (const Cut& cut : cuts) {
+    if (!cut.listed_name.empty() && !IsPlainName(cut.listed_name)) {
+      throw UserError(arguments.list + ": " + cut.listed_name +
+                      ": a cut's name is a file name inside --out, without '/', '\\' or '..'");
+    }
+  }
+  CheckOutputs(outputs, arguments.force, inputs);
   std::vector<std::string> sprites;
   sprites.reserve(cuts.size());
   for (const Cut& cut : cuts) sprites.push_back(cut.sprite_path);
@@ -191,11 +204,16 @@ void RunCut(const CutArguments& arguments) {
   if (!arguments.grid.empty() + !arguments.list.empty() + arguments.automatic != 1) {
     throw UserError("cut: give one of --grid, --list and --auto");
   }
-  const ScreenPicture picture = LoadScreen(arguments.source);
-  const std::vector<Cut> cuts = arguments.automatic      ? AutoCuts(arguments, picture)
-                                : arguments.grid.empty() ? ListedCuts(arguments)
-                                                         : GridCuts(arguments, picture);
-  CheckCuts(cuts, arguments);
+  Inputs inputs;
+  ReadSource(arguments.source, inputs);
+  if (!arguments.list.empty()) inputs.Read(arguments.list);
+
+  const ScreenPicture picture = LoadScreen(arguments.source, inputs);
+  const std::vector<Cut> cuts = arguments.automatic ? AutoCuts(arguments, picture)
+                                : arguments.grid.empty()
+                                    ? ListedCuts(arguments, inputs.Read(arguments.list))
+                                    : GridCuts(arguments, picture);
+  CheckCuts(cuts, arguments, inputs);
 
   OutputFiles files;
   std::vector<SheetEntry> sheet_entries;

@@ -46,14 +46,18 @@ void RunExport(const ExportArguments& arguments) {
        {&arguments.png, &arguments.basic, &arguments.c, &arguments.bsave, &arguments.bsave_mask}) {
     if (!output->empty()) outputs.push_back(*output);
   }
-  CheckOutputNames(outputs, arguments.force);
+  Inputs inputs;
+  const std::vector<uint8_t>& sprite_bytes = inputs.Read(arguments.sprite);
+  if (!arguments.palette.empty()) ReadPaletteSource(arguments.palette, inputs);
+  CheckNamedOnce(outputs);
+  CheckOutputs(outputs, arguments.force, inputs);
 
-  const Sprite sprite = ReadSprite(arguments.sprite);
+  const Sprite sprite = ParseSprite(sprite_bytes, arguments.sprite);
   const ProgramSprite drawn = arguments.mask
                                   ? MaskedSprite(sprite, static_cast<uint8_t>(*arguments.mask))
                                   : ProgramSprite{sprite, std::nullopt};
   std::optional<ColourTable> palette;
-  if (!arguments.palette.empty()) palette = ReadPaletteSource("--palette", arguments.palette);
+  if (!arguments.palette.empty()) palette = PaletteSourceOf("--palette", arguments.palette, inputs);
   std::optional<BloadFiles> bload;
   if (arguments.bload) bload = BloadFiles{arguments.bsave, arguments.bsave_mask};
 
@@ -71,8 +75,7 @@ void RunExport(const ExportArguments& arguments) {
   if (!arguments.basic.empty())
     files.Write(arguments.basic, BasicFragment(drawn, name, palette, bload));
   if (!arguments.c.empty()) files.Write(arguments.c, CHeader(drawn, name, palette));
-  if (!arguments.bsave.empty()) files.Write(arguments.bsave, BsaveBytes(ImageBlock(drawn.sprite)));
-  if (!arguments.bsave_mask.empty())
-    files.Write(arguments.bsave_mask, BsaveBytes(ImageBlock(*drawn.mask)));
+  if (!arguments.bsave.empty()) files.Write(arguments.bsave, bsave);
+  if (!arguments.bsave_mask.empty()) files.Write(arguments.bsave_mask, bsave_mask);
   files.Commit();
 }

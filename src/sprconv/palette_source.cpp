@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_layouts.h"
 #include "platform/dos_files.h"
 #include "sprconv/decode.h"
@@ -22,23 +23,22 @@ std::string Takes(const std::string& option) {
 
 }  // namespace
 
-ColourTable ReadPaletteSource(const std::string& option, const std::string& path) {
+void ReadPaletteSource(const std::string& path, Inputs& inputs) {
+  if (!dos::SameName(path, kStandardName)) inputs.Read(path);
+}
+
+ColourTable PaletteSourceOf(const std::string& option, const std::string& path, Inputs& inputs) {
   if (dos::SameName(path, kStandardName)) return DefaultVgaPalette();
   const bool sci = dos::SameName(WithExtension(path, "SCI"), path);
   const bool pal = dos::SameName(WithExtension(path, "PAL"), path);
-  if (sci) return ReadScreenPicture(path).palette;
-  const std::vector<uint8_t> bytes = ReadInputFile(path);
+  if (sci) return ScreenPictureOf(path, inputs).palette;
+  const std::vector<uint8_t>& bytes = inputs.Read(path);
   if (pal) {
     if (bytes.size() != kPaletteBytes) {
       throw UserError(path + ": " + std::to_string(bytes.size()) + " bytes, not a palette file; " +
                       Takes(option));
     }
-    ColourTable palette{};
-    for (size_t i = 0; i < kPaletteBytes; ++i) {
-      // The colour registers keep the low 6 bits, as the cutter's load gives them.
-      palette[i / 3][i % 3] = bytes[i] & 63;
-    }
-    return palette;
+    return PaletteFileColours(bytes);
   }
   DecodedImage decoded;
   try {

@@ -21,14 +21,18 @@ constexpr int kLoadableHeight = Vga::kHeight - panel_place::kLoadedSpriteY;
 }  // namespace
 
 void RunSprite(const SpriteArguments& arguments) {
-  CheckOutputName(arguments.out, arguments.force);
+  Inputs inputs;
+  const std::vector<uint8_t>& picture_bytes = inputs.Read(arguments.picture);
+  if (!arguments.palette.empty()) ReadPaletteSource(arguments.palette, inputs);
+  CheckOutputs({arguments.out}, arguments.force, inputs);
   WarnUnreachableNames({arguments.out});
-  const DecodedImage decoded = DecodePicture(ReadInputFile(arguments.picture), arguments.picture);
+
+  const DecodedImage decoded = DecodePicture(picture_bytes, arguments.picture);
   int width = 0, height = 0;
   std::vector<uint8_t> indices;
   const ColourTable palette = arguments.palette.empty()
                                   ? DefaultVgaPalette()
-                                  : ReadPaletteSource("--palette", arguments.palette);
+                                  : PaletteSourceOf("--palette", arguments.palette, inputs);
   if (const auto* indexed = std::get_if<IndexedImage>(&decoded)) {
     width = indexed->width;
     height = indexed->height;

@@ -4,14 +4,13 @@
 #include "platform/error.h"
 #include "services/screen.h"
 #include "sprconv/decode.h"
-#include "sprconv/files.h"
 #include "sprconv/messages.h"
 
 namespace {
 
 // Refuses a file that is no sprite file, naming a picture as what it is: a picture given where
 // a sprite file belongs reads as numbers of nothing in particular.
-[[noreturn]] void ThrowNotSprite(const std::string& path, const std::vector<uint8_t>& bytes,
+[[noreturn]] void ThrowNotSprite(const std::string& path, std::span<const uint8_t> bytes,
                                  const std::string& reason) {
   bool picture = false;
   try {
@@ -28,8 +27,7 @@ namespace {
 
 }  // namespace
 
-Sprite ReadSprite(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadInputFile(path);
+Sprite ParseSprite(std::span<const uint8_t> bytes, const std::string& path) {
   Sprite sprite;
   try {
     ValueReader reader(ByteFeed(bytes));

@@ -14,9 +14,10 @@ struct Sprite {
   std::vector<uint8_t> pixels;    // row after row from the top
 };
 
-// Reads a sprite file by the cutter's number rules. Throws UserError naming the file for a
-// file that ends early, a value out of range, or elements that do not hold a whole block.
-Sprite ReadSprite(const std::string& path);
+// The bytes of the sprite file `name` read by the cutter's number rules. Throws UserError naming
+// the file for a file that ends early, a value out of range, or elements that do not hold a whole
+// block.
+Sprite ParseSprite(std::span<const uint8_t> bytes, const std::string& name);
 
 // The sprite's image block: its elements without those that follow the block.
 std::span<const int16_t> ImageBlock(const Sprite& sprite);

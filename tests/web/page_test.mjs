@@ -6,28 +6,13 @@
 // written, and storage that fails. Exit 77 (skipped) where the site or the browser is missing,
 // unless SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {join, resolve} from 'node:path';
+import {copyFileSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
 
-const [site, bin, work] = process.argv.slice(2).map(path => resolve(path));
-function missing(what) {
-  console.log(`${process.env.SPRCUT_REQUIRE_WEB ? 'FAIL' : 'skipped'}: ${what} is missing`);
-  process.exit(process.env.SPRCUT_REQUIRE_WEB ? 1 : 77);
-}
-if (!existsSync(join(site, 'index.html'))) missing(`the site ${site} (./build.sh web builds it)`);
-const here = new URL('.', import.meta.url).pathname;
-if (!existsSync(join(here, 'node_modules/puppeteer-core'))) missing('puppeteer-core (npm ci here)');
-const {findChromium, loadPage, openBrowser} = await import('./browser.mjs');
-const chromium = findChromium();
-if (!chromium) missing('chromium');
-rmSync(work, {recursive: true, force: true});
-mkdirSync(work, {recursive: true});
+import {preparePageTest} from './page_test_setup.mjs';
 
-let failures = 0;
-function fail(text) {
-  console.log(`FAIL: ${text}`);
-  failures++;
-}
+const {site, bin, work, chromium, loadPage, openBrowser, fail, failures} =
+    await preparePageTest(process.argv);
 
 // --- The sessions, each from a fresh page load: one description gives both the native script
 // and the browser's key presses. A key name is the script's.
@@ -362,5 +347,5 @@ try {
   await close();
 }
 
-console.log(failures === 0 ? 'all page checks passed' : `${failures} page checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? 'all page checks passed' : `${failures()} page checks failed`);
+process.exit(failures() === 0 ? 0 : 1);

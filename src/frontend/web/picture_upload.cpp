@@ -59,13 +59,13 @@ std::string AddPicture(std::string_view picture_folder, std::string_view name,
   const std::string path = std::string(picture_folder) + shown;
   dos::File file;
   size_t done = 0;
-  int error = file.CreateReplacement(path);
-  if (error == dos::kOk) error = file.Write(bytes, done);
-  if (error == dos::kOk && done < bytes.size()) error = dos::kGeneralFailure;
-  if (error == dos::kOk) error = file.Commit();
-  if (error != dos::kOk) {
-    return shown + ": not added: the picture folder refused it (DOS error " +
-           std::to_string(error) + ")";
+  dos::Error error = file.CreateReplacement(path);
+  if (error == dos::Error::kOk) error = file.Write(bytes, done);
+  if (error == dos::Error::kOk && done < bytes.size()) error = dos::Error::kGeneralFailure;
+  if (error == dos::Error::kOk) error = file.Commit();
+  if (error != dos::Error::kOk) {
+    return shown + ": not added: the picture folder refused it (" +
+           std::string(dos::Describe(error)) + ")";
   }
   return shown + ": added to the picture folder";
 }

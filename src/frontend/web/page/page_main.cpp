@@ -28,6 +28,8 @@ namespace {
 // Where the page's data puts the demo installation, and where the cutter runs on a copy of it.
 const fs::path kDemo = "/demo";
 const fs::path kInstallation = "/sprcut";
+// The data folder of the demo with English menu screens.
+const fs::path kEnglishDemo = "/demo_en";
 
 // Mounts the browser's storage on both folders and fills them from it. Where the browser keeps
 // no files the page says so, and the folders live in memory only.
@@ -50,6 +52,7 @@ EM_JS(uint8_t*, PageTakePicture, (int* name_bytes, int* size), {
   return buffer;
 });
 EM_JS(void, PageShowMessage, (const char* text), { sprcutPage.showMessage(UTF8ToString(text)); });
+EM_JS(int, PageWantsEnglish, (), { return sprcutPage.language == 'en' ? 1 : 0; });
 
 Machine* running_machine = nullptr;
 std::string picture_folder;
@@ -71,13 +74,14 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 
 // The demo's settings and data folder, then the two folders the user's files live in: from
 // storage when it has them, else the demo's.
-FolderSettings PrepareInstallation() {
+FolderSettings PrepareInstallation(Language language) {
   fs::create_directories(kInstallation);
   fs::copy(kDemo / "ruta.inf", kInstallation / "ruta.inf");
   const std::vector<uint8_t> settings = ReadFile(kInstallation / "ruta.inf");
   const std::vector<std::string> values = ReadInfValues(settings, 3);
   const FolderSettings folders = {values[0], values[1], values[2]};
-  fs::copy(kDemo / folders.data, FolderPath(folders.data), fs::copy_options::recursive);
+  const fs::path demo = language == Language::kEnglish ? kEnglishDemo : kDemo;
+  fs::copy(demo / folders.data, FolderPath(folders.data), fs::copy_options::recursive);
 
   const fs::path sprites = FolderPath(folders.sprites);
   const fs::path pictures = FolderPath(folders.pictures);
@@ -128,7 +132,8 @@ int main() {
   // The files the programs create get the usual permissions, as under a login shell; the
   // runtime's own mask would make each new file read-only.
   umask(022);
-  const FolderSettings folders = PrepareInstallation();
+  const Language language = PageWantsEnglish() != 0 ? Language::kEnglish : Language::kSpanish;
+  const FolderSettings folders = PrepareInstallation(language);
   fs::current_path(kInstallation);
   picture_folder = folders.pictures;
 
@@ -140,7 +145,7 @@ int main() {
     // A page starts no processes: the converter in the picture folder is this program's own.
     m.built_in_programs = {{folders.pictures + "PIXRA", RunConverterHere}};
     running_machine = &m;
-    status = RunCutter(m);
+    status = RunCutter(m, language);
     running_machine = nullptr;
     host.Detach();
   }

@@ -218,11 +218,16 @@ const sprcutPage = (() => {
 
   // The program rests at a key poll: its files are as it leaves them. Nothing here may throw
   // into the program, which called it.
+  const restListeners = [];
+  function onRest(listener) {
+    restListeners.push(listener);
+  }
   function rested() {
     stats.rests++;
     try {
       save();
       listSprites();
+      for (const listener of restListeners) listener();
     } catch (error) {
       console.warn('The folders cannot be read:', error);
     }
@@ -302,6 +307,7 @@ const sprcutPage = (() => {
     mountStorage,
     save,
     rested,
+    onRest,
     ready,
     ended,
     showMessage,
