@@ -308,6 +308,40 @@ try {
   const kept = (await listedSprites()).map(sprite => sprite.name);
   if (kept.join() !== 'KEEP.SPR') fail(`after a reload the sprites are ${JSON.stringify(kept)}`);
 
+  // Two tabs on one storage: a sprite saved in one survives a picture added in the other, which
+  // was opened before it, and each tab comes to list what the other wrote.
+  const other = await browser.newPage();
+  other.on('pageerror', error => fail(`the second tab threw: ${error.message}`));
+  await loadPage(other, address);
+  await page.bringToFront();
+  await loadPage(page, address);
+  for (const name of [...'nave.sci', 'enter', 'S', ...'mine.spr', ...Array(5).fill('enter')])
+    await press(name);
+  await writtenBack();
+  await other.bringToFront();
+  await (await other.$('#add-pictures')).uploadFile(join(uploads, 'sunset.sci'));
+  await other.waitForFunction(() => sprcutPage.stats.writeBacks > 0 &&
+                                  sprcutPage.stats.writtenBack === sprcutPage.stats.writeBacks);
+  const tabFiles = tab => tab.evaluate(
+      () => ['SPRITES', 'PICS'].map(folder => FS.readdir(`/sprcut/${folder}`).sort().join(' ')));
+  const expectedFiles = [
+    '. .. KEEP.SPR MINE.SPR', '. .. NAVE.DAT NAVE.PAL bosque.dat bosque.pal mazmorra.sci nave.sci sunset.sci'
+  ];
+  for (const [tab, name] of [[page, 'the first tab'], [other, 'the second tab']]) {
+    await tab.waitForFunction(() => document.querySelectorAll('#sprites li').length === 2, {
+      timeout: 5000
+    }).catch(() => {});
+    const files = await tabFiles(tab);
+    if (JSON.stringify(files) !== JSON.stringify(expectedFiles))
+      fail(`two tabs: ${name} has ${JSON.stringify(files)}`);
+  }
+  await other.close();
+  await page.bringToFront();
+  await loadPage(page, address);
+  const stored = await tabFiles(page);
+  if (JSON.stringify(stored) !== JSON.stringify(expectedFiles))
+    fail(`two tabs: storage keeps ${JSON.stringify(stored)}`);
+
   // Storage that is unavailable, then storage that is full: reported, and the program runs on
   // the files in memory.
   for (const [kind, breakStorage, notice] of [

@@ -29,10 +29,10 @@ namespace {
 const fs::path kDemo = "/demo";
 const fs::path kInstallation = "/sprcut";
 
-// Mounts the browser's storage on both folders and fills them from it. Where the browser keeps
-// no files the page says so, and the folders live in memory only.
-EM_ASYNC_JS(void, PageMountStorage, (const char* sprites, const char* pictures),
-            { await sprcutPage.mountStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
+// Fills both folders from the browser's storage, which keeps them from then on. Where the
+// browser keeps no files the page says so, and the folders live in memory only.
+EM_ASYNC_JS(void, PageOpenStorage, (const char* sprites, const char* pictures),
+            { await sprcutPage.openStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
 EM_JS(void, PageReady, (const char* sprites, int largest_upload),
       { sprcutPage.ready(UTF8ToString(sprites), largest_upload); });
@@ -83,7 +83,7 @@ FolderSettings PrepareInstallation() {
   const fs::path pictures = FolderPath(folders.pictures);
   fs::create_directories(sprites);
   fs::create_directories(pictures);
-  PageMountStorage(sprites.c_str(), pictures.c_str());
+  PageOpenStorage(sprites.c_str(), pictures.c_str());
   if (fs::is_empty(pictures)) {
     fs::copy(kDemo / folders.pictures, pictures, fs::copy_options::recursive);
     PageSave();
