@@ -1,8 +1,9 @@
 // node tools/serve_site.mjs FOLDER [PORT]: serves a static site from FOLDER on the loopback
 // address only (port 8000 by default, 0 for any free one) and prints its address.
-import {createReadStream, statSync} from 'node:fs';
+import {createReadStream, realpathSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
-import {extname, join, normalize, sep} from 'node:path';
+import {extname, join, sep} from 'node:path';
+import {pipeline} from 'node:stream';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -15,7 +16,8 @@ const kTypes = {
 
 // Starts the server; resolves to its address once it listens.
 export function serveSite(folder, port = 8000) {
-  const root = normalize(folder) + sep;
+  // Links are resolved before a path is compared with the folder, so that none leads out of it.
+  const root = realpathSync(folder);
   const server = createServer((request, response) => {
     // A request line is the client's to write: one that is no URL, or whose escapes decode to
     // no text, is the client's error, never the server's end.
@@ -26,10 +28,11 @@ export function serveSite(folder, port = 8000) {
       response.writeHead(400, {'Content-Type': 'text/plain'}).end('bad request\n');
       return;
     }
-    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
+    let file = null;
     let size = -1;
     try {
-      const found = file.startsWith(root) ? statSync(file) : null;
+      file = realpathSync(join(root, path.endsWith('/') ? `${path}index.html` : path));
+      const found = file.startsWith(root + sep) ? statSync(file) : null;
       if (found?.isFile()) size = found.size;
     } catch {
       size = -1;
@@ -48,8 +51,9 @@ export function serveSite(folder, port = 8000) {
       if (request.method === 'HEAD')
         response.end();
       else
-        // A file that cannot be read after all (removed, no permission) cuts this answer short.
-        createReadStream(file).on('error', () => response.destroy()).pipe(response);
+        // A client that goes away, or a file that cannot be read after all (removed, no
+        // permission), ends the answer and closes the file.
+        pipeline(createReadStream(file), response, () => {});
     }
   });
   return new Promise((resolve, reject) => {
