@@ -117,7 +117,7 @@ function checkTones(session, tones) {
 }
 
 // --- The browser.
-const {browser, address, close} = await openBrowser(site, chromium);
+const {browser, address, stopServer, close} = await openBrowser(site, chromium);
 const page = await browser.newPage();
 page.on('pageerror', error => fail(`the page threw: ${error.message} ${error.stack}`));
 page.on('console', message => {
@@ -322,25 +322,23 @@ try {
   await (await other.$('#add-pictures')).uploadFile(join(uploads, 'sunset.sci'));
   await other.waitForFunction(() => sprcutPage.stats.writeBacks > 0 &&
                                   sprcutPage.stats.writtenBack === sprcutPage.stats.writeBacks);
-  const tabFiles = tab => tab.evaluate(
-      () => ['SPRITES', 'PICS'].map(folder => FS.readdir(`/sprcut/${folder}`).sort().join(' ')));
-  const expectedFiles = [
-    '. .. KEEP.SPR MINE.SPR', '. .. NAVE.DAT NAVE.PAL bosque.dat bosque.pal mazmorra.sci nave.sci sunset.sci'
-  ];
-  for (const [tab, name] of [[page, 'the first tab'], [other, 'the second tab']]) {
-    await tab.waitForFunction(() => document.querySelectorAll('#sprites li').length === 2, {
-      timeout: 5000
-    }).catch(() => {});
-    const files = await tabFiles(tab);
-    if (JSON.stringify(files) !== JSON.stringify(expectedFiles))
-      fail(`two tabs: ${name} has ${JSON.stringify(files)}`);
-  }
+  // The sprite and picture folders of a tab, once they are as expected (or after 5 s).
+  const expectedFiles = JSON.stringify([
+    '. .. KEEP.SPR MINE.SPR',
+    '. .. NAVE.DAT NAVE.PAL bosque.dat bosque.pal mazmorra.sci nave.sci sunset.sci'
+  ]);
+  const hasExpectedFiles = async (tab, name) => {
+    const files = () => JSON.stringify(
+        ['SPRITES', 'PICS'].map(folder => FS.readdir(`/sprcut/${folder}`).sort().join(' ')));
+    await tab.waitForFunction(`(${files})() === ${JSON.stringify(expectedFiles)}`, {polling: 100, timeout: 5000})
+        .catch(async () => fail(`two tabs: ${name} has ${await tab.evaluate(files)}`));
+  };
+  await hasExpectedFiles(page, 'the first tab');
+  await hasExpectedFiles(other, 'the second tab');
   await other.close();
   await page.bringToFront();
   await loadPage(page, address);
-  const stored = await tabFiles(page);
-  if (JSON.stringify(stored) !== JSON.stringify(expectedFiles))
-    fail(`two tabs: storage keeps ${JSON.stringify(stored)}`);
+  await hasExpectedFiles(page, 'storage');
 
   // Storage that is unavailable, then storage that is full: reported, and the program runs on
   // the files in memory.
@@ -390,6 +388,22 @@ try {
     }
     await context.close();
   }
+
+  // The site as its service worker keeps it: the browser can install the page, and with the
+  // server stopped the page loads again and runs.
+  await page.bringToFront();
+  await page
+      .waitForFunction(
+          async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
+          {polling: 100, timeout: 10000})
+      .catch(() => fail('no service worker keeps the site'));
+  const {installabilityErrors} =
+      await (await page.createCDPSession()).send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length > 0)
+    fail(`the page cannot be installed: ${JSON.stringify(installabilityErrors)}`);
+  stopServer();
+  if (await fetch(address).then(() => true, () => false)) fail('the server still answers');
+  await runSession(sessions[1]);
 } catch (error) {
   fail(`the page test stopped: ${error.stack}`);
 } finally {

@@ -1,6 +1,6 @@
 // node serve_site_test.mjs: the site server on a small folder. Each request in turn gets the
 // answer it should, and none of them stops the server: the requests after a malformed one are
-// still answered. The folder may be named with a trailing slash or as `.`; no link leads out of
+// still answered. A file kept compressed goes so to a client that takes it. The folder may be named with a trailing slash or as `.`; no link leads out of
 // it; downloads the client abandons leave no file open.
 import {spawn} from 'node:child_process';
 import {mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
@@ -16,18 +16,26 @@ mkdirSync(site);
 writeFileSync(join(site, 'index.html'), '<p>home</p>\n');
 writeFileSync(join(site, 'big.wasm'), Buffer.alloc(8 << 20));
 writeFileSync(join(work, 'secret.txt'), 'outside the site\n');
+// Copies whose bytes tell which one was sent.
+writeFileSync(join(site, 'app.js'), 'plain');
+writeFileSync(join(site, 'app.js.br'), 'brotli');
+writeFileSync(join(site, 'app.js.gz'), 'gzip');
 symlinkSync(work, join(site, 'outside'));
 symlinkSync(join(work, 'secret.txt'), join(site, 'secret.txt'));
 symlinkSync(join(site, 'index.html'), join(site, 'home.html'));
 
 // A raw request: the client sends the path exactly as given.
-function get(address, path, method = 'GET') {
+function get(address, path, method = 'GET', headers = {}) {
   return new Promise((resolve, reject) => {
-    const sent = request(new URL(address), {method, path}, response => {
+    const sent = request(new URL(address), {method, path, headers}, response => {
       let body = '';
       response.setEncoding('utf8');
       response.on('data', chunk => (body += chunk));
-      response.on('end', () => resolve({status: response.statusCode, body}));
+      response.on('end', () => resolve({
+                           status: response.statusCode,
+                           body,
+                           coding: response.headers['content-encoding'],
+                         }));
     });
     sent.on('error', reject);
     sent.end();
@@ -44,6 +52,15 @@ async function check(address, [method, path, status, body]) {
   if (answer.status !== status || (body !== undefined && answer.body !== body))
     fail(`${method} ${path}: ${answer.status} ${JSON.stringify(answer.body)}`);
 }
+
+// Accept-Encoding, and the copy it gets.
+const encodings = [
+  [undefined, 'plain', undefined],
+  ['gzip, deflate, br', 'brotli', 'br'],
+  ['gzip', 'gzip', 'gzip'],
+  ['br;q=0, gzip;q=0.5', 'gzip', 'gzip'],
+  ['identity', 'plain', undefined],
+];
 
 const home = '<p>home</p>\n';
 const cases = [
@@ -96,6 +113,12 @@ try {
     process.chdir(startFolder);
     try {
       for (const item of folder === site ? cases : cases.slice(0, 1)) await check(address, item);
+      if (folder !== site) continue;
+      for (const [accepted, body, coding] of encodings) {
+        const answer = await get(address, '/app.js', 'GET', accepted ? {'Accept-Encoding': accepted} : {});
+        if (answer.body !== body || answer.coding !== coding)
+          fail(`Accept-Encoding ${accepted}: ${answer.body} as ${answer.coding}`);
+      }
     } finally {
       server.close();
     }

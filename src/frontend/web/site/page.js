@@ -288,6 +288,18 @@ const sprcutPage = (() => {
     listSprites();
   }
 
+  // --- Offline: the service worker keeps the site. A version it has cached since the last start
+  // is taken now, at this start, when no other tab has the page and nobody has typed yet.
+  if ('serviceWorker' in navigator) {
+    const started = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (started && stats.lastKeyAt === null) location.reload();
+    });
+    navigator.serviceWorker.register('service_worker.js')
+        .then(registration => registration.waiting?.postMessage('starting'))
+        .catch(error => console.warn('The page cannot be kept for offline use:', error));
+  }
+
   return {
     showFrame,
     sleep,
