@@ -37,6 +37,7 @@ export async function openBrowser(site, chromium) {
   }
   return {
     browser,
+    server,
     address,
     stopServer,
     async close() {
