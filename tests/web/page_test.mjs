@@ -6,7 +6,15 @@
 // written, and storage that fails. Exit 77 (skipped) where the site or the browser is missing,
 // unless SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  rmSync,
+  truncateSync,
+  writeFileSync
+} from 'node:fs';
 import {join, resolve} from 'node:path';
 
 const [site, bin, work] = process.argv.slice(2).map(path => resolve(path));
@@ -175,9 +183,14 @@ async function runSession(session) {
     if (step.dump) await shows(step.dump);
     for (const name of step.keys ?? []) await press(name);
   }
-  const result = await page.evaluate(
-      () => ({status: sprcutPage.stats.exitStatus, tones: sprcutPage.stats.tones}));
+  const result = await page.evaluate(() => ({
+                                       status: sprcutPage.stats.exitStatus,
+                                       tones: sprcutPage.stats.tones,
+                                       shown: document.getElementById('status').textContent,
+                                     }));
   if (result.status !== 0) fail(`${session.name}: exit status ${result.status}`);
+  if (result.shown !== 'The cutter has ended. Start again')
+    fail(`${session.name}: the page says "${result.shown}" at the end`);
   checkTones(session.name, result.tones);
 }
 
@@ -230,44 +243,72 @@ try {
   await runSession(sessions[1]);
   await runSession(sessions[2]);
 
-  // Pictures the user adds, chosen or dropped: one that the menu loads; the others change
-  // nothing, with a message that shows their names as text.
+  // Files the user adds, chosen or dropped: those the cutter loads go in under names the menu
+  // types; the others change nothing, with a message that shows their names as text.
   const uploads = join(work, 'uploads');
   mkdirSync(uploads);
   copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'sunset.sci'));
+  copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'photo-dithered.sci'));
+  copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'nave.sci'));
+  copyFileSync(join(native, 'SPRITES/CORTE.SPR'), join(uploads, 'my ship.spr'));
   writeFileSync(join(uploads, 'notes.txt'), 'not a picture\n');
-  writeFileSync(join(uploads, 'huge.sci'), Buffer.alloc(1024 * 1024 + 1));
-  writeFileSync(join(uploads, 'A+B.SCI'), readFileSync(join(native, 'PICS/nave.sci')));
+  writeFileSync(join(uploads, 'empty.sci'), '');
+  writeFileSync(join(uploads, 'huge.sci'), '');
+  truncateSync(join(uploads, 'huge.sci'), 100 << 20);
   writeFileSync(join(uploads, '<img src=x onerror=window.hacked=1>.DAT'), Buffer.alloc(7));
   await loadPage(page, address);
-  const pictures = () => page.evaluate(() => FS.readdir('/sprcut/PICS').sort().join(' '));
-  const before = await pictures();
+  const folders = () => page.evaluate(
+      () => ['PICS', 'SPRITES'].map(folder => FS.readdir(`/sprcut/${folder}`).sort().join(' ')));
+  const before = await folders();
   const picker = await page.$('#add-pictures');
-  const names = ['notes.txt', 'huge.sci', 'A+B.SCI', '<img src=x onerror=window.hacked=1>.DAT'];
-  await picker.uploadFile(...names.map(name => join(uploads, name)));
+  const refused = [
+    'notes.txt', 'empty.sci', 'huge.sci', 'nave.sci', '<img src=x onerror=window.hacked=1>.DAT'
+  ];
+  await picker.uploadFile(...refused.map(name => join(uploads, name)));
+  const messages = () =>
+      page.evaluate(() => Array.from(document.querySelectorAll('#messages li'), item => ({
+                                       text: item.textContent,
+                                       refused: item.className === 'refused',
+                                     })));
   await page.waitForFunction(
-      n => document.querySelectorAll('#messages li').length === n, {}, names.length);
-  if (await pictures() !== before) fail(`refused pictures changed the folder: ${await pictures()}`);
-  const refusals = await page.evaluate(
-      () =>
-          Array.from(document.querySelectorAll('#messages li.refused'), item => item.textContent));
-  for (const name of names) {
-    if (!refusals.some(text => text.startsWith(`${name}: not added`)))
-      fail(`no refusal for ${name}: ${refusals}`);
+      n => document.querySelectorAll('#messages li').length === n, {}, refused.length);
+  if (JSON.stringify(await folders()) !== JSON.stringify(before))
+    fail(`refused files changed the folders: ${await folders()}`);
+  for (const name of refused) {
+    if (!(await messages()).some(m => m.refused && m.text.startsWith(`${name}: not added`)))
+      fail(`no refusal for ${name}: ${JSON.stringify(await messages())}`);
   }
   if (await page.evaluate(
           () => document.querySelector('#messages img') !== null || 'hacked' in window)) {
     fail('a file name became markup');
   }
-  // The picture the menu loads comes dropped on the page.
+  await picker.uploadFile(join(uploads, 'photo-dithered.sci'), join(uploads, 'my ship.spr'));
+  await page.waitForFunction(
+      n => document.querySelectorAll('#messages li').length === n, {}, refused.length + 2);
+  const added = (await messages()).slice(0, 2).map(m => m.text);
+  const expectedAdded = [
+    'my ship.spr: added as MYSHIP: press L in the workspace and type MYSHIP.SPR',
+    'photo-dithered.sci: added as PHOTODIT: type PHOTODIT.SCI in the first menu form'
+  ];
+  if (JSON.stringify(added) !== JSON.stringify(expectedAdded))
+    fail(`the added files' messages: ${JSON.stringify(added)}`);
+  const sprite = (await listedSprites()).find(s => s.name === 'MYSHIP.SPR');
+  if (!sprite || !Buffer.from(sprite.bytes).equals(readFileSync(join(uploads, 'my ship.spr'))))
+    fail('MYSHIP.SPR is not listed with the bytes given');
+  // Dropped: a name with a control character is refused; the picture the menu loads is added.
   await page.evaluate(bytes => {
     const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'tab\t.sci'));
     data.items.add(new File([new Uint8Array(bytes)], 'sunset.sci'));
     document.body.dispatchEvent(
         new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
   }, Array.from(readFileSync(join(uploads, 'sunset.sci'))));
   await page.waitForFunction(
-      () => /added to the picture folder/.test(document.querySelector('#messages li').textContent));
+      n => document.querySelectorAll('#messages li').length === n, {}, refused.length + 4);
+  const dropped = (await messages()).slice(0, 2);
+  if (dropped[0].text !== 'sunset.sci: added as SUNSET: type SUNSET.SCI in the first menu form' ||
+      !dropped[1].refused || !dropped[1].text.startsWith('tab\t.sci: not added'))
+    fail(`the dropped files' messages: ${JSON.stringify(dropped)}`);
   await runSession(sessions[3]);
 
   // Resetting the installation drops the sprites and the added picture, in storage too.
@@ -325,7 +366,7 @@ try {
   // The sprite and picture folders of a tab, once they are as expected (or after 5 s).
   const expectedFiles = JSON.stringify([
     '. .. KEEP.SPR MINE.SPR',
-    '. .. NAVE.DAT NAVE.PAL bosque.dat bosque.pal mazmorra.sci nave.sci sunset.sci'
+    '. .. NAVE.DAT NAVE.PAL SUNSET.SCI bosque.dat bosque.pal mazmorra.sci nave.sci'
   ]);
   const hasExpectedFiles = async (tab, name) => {
     const files = () => JSON.stringify(

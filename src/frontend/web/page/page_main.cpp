@@ -50,9 +50,11 @@ EM_JS(uint8_t*, PageTakePicture, (int* name_bytes, int* size), {
   return buffer;
 });
 EM_JS(void, PageShowMessage, (const char* text), { sprcutPage.showMessage(UTF8ToString(text)); });
+EM_JS(void, PageFilesChanged, (), { sprcutPage.filesChanged(); });
 
 Machine* running_machine = nullptr;
-std::string picture_folder;
+// The installation's folders, where the files the user gives the page go.
+FolderSettings installation_folders;
 
 // A folder setting as a path inside the installation ("PICS/" is /sprcut/PICS).
 fs::path FolderPath(const std::string& setting) {
@@ -95,17 +97,18 @@ FolderSettings PrepareInstallation() {
 // The converter as a built-in program: its exit status is dropped, as a host program's is.
 void RunConverterHere(std::string_view arguments) { RunConverter(arguments, stderr); }
 
-// Adds the files the user gave the page to the picture folder, each with its message.
-void AddPicturesGiven() {
+// Adds the files the user gave the page to their folders, each with its message.
+void AddFilesGiven() {
   int name_bytes = 0;
   int size = 0;
   while (uint8_t* given = PageTakePicture(&name_bytes, &size)) {
     const std::string_view name(reinterpret_cast<const char*>(given), name_bytes);
     const std::string message =
-        AddPicture(picture_folder, name, std::span(given + name_bytes, static_cast<size_t>(size)));
+        AddUserFile({installation_folders.pictures, installation_folders.sprites}, name,
+                    std::span(given + name_bytes, static_cast<size_t>(size)));
     std::free(given);
     PageShowMessage(message.c_str());
-    PageSave();
+    PageFilesChanged();
   }
 }
 
@@ -128,11 +131,11 @@ int main() {
   // The files the programs create get the usual permissions, as under a login shell; the
   // runtime's own mask would make each new file read-only.
   umask(022);
-  const FolderSettings folders = PrepareInstallation();
+  installation_folders = PrepareInstallation();
+  const FolderSettings& folders = installation_folders;
   fs::current_path(kInstallation);
-  picture_folder = folders.pictures;
 
-  PageHost host(AddPicturesGiven);
+  PageHost host(AddFilesGiven);
   int status;
   {
     Machine m(host);

@@ -215,6 +215,10 @@ const sprcutPage = (() => {
   // into the program, which called it.
   function rested() {
     stats.rests++;
+    filesChanged();
+  }
+  // The program has changed files at one of its waits (a file the user gave it): the same.
+  function filesChanged() {
     try {
       save();
       listSprites();
@@ -223,7 +227,7 @@ const sprcutPage = (() => {
     }
   }
 
-  // --- Pictures the user adds: the program's own rules decide, and its message is shown.
+  // --- Files the user adds: the program's own rules decide, and its message is shown.
   let largestUpload = 0;
   const messages = document.getElementById('messages');
   function showMessage(text) {
@@ -279,7 +283,8 @@ const sprcutPage = (() => {
 
   function ended(exitStatus) {
     stats.exitStatus = exitStatus;
-    status.textContent = `The cutter has ended (exit status ${exitStatus}). `;
+    console.log(`The cutter ended with exit status ${exitStatus}.`);
+    status.textContent = 'The cutter has ended. ';
     const again = document.createElement('button');
     again.type = 'button';
     again.textContent = 'Start again';
@@ -309,6 +314,7 @@ const sprcutPage = (() => {
     openStorage,
     save,
     rested,
+    filesChanged,
     ready,
     ended,
     showMessage,
