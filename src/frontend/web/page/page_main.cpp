@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the page's data puts the demo installation, and where the cutter runs on a copy of it.
+// Where the page's data puts the demo installation, and where the cutter runs on it: its files
+// are moved over, not copied, which costs the start nothing.
 const fs::path kDemo = "/demo";
 const fs::path kInstallation = "/sprcut";
 
@@ -75,11 +76,11 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 // storage when it has them, else the demo's.
 FolderSettings PrepareInstallation() {
   fs::create_directories(kInstallation);
-  fs::copy(kDemo / "ruta.inf", kInstallation / "ruta.inf");
+  fs::rename(kDemo / "ruta.inf", kInstallation / "ruta.inf");
   const std::vector<uint8_t> settings = ReadFile(kInstallation / "ruta.inf");
   const std::vector<std::string> values = ReadInfValues(settings, 3);
   const FolderSettings folders = {values[0], values[1], values[2]};
-  fs::copy(kDemo / folders.data, FolderPath(folders.data), fs::copy_options::recursive);
+  fs::rename(kDemo / folders.data, FolderPath(folders.data));
 
   const fs::path sprites = FolderPath(folders.sprites);
   const fs::path pictures = FolderPath(folders.pictures);
@@ -87,7 +88,7 @@ FolderSettings PrepareInstallation() {
   fs::create_directories(pictures);
   PageOpenStorage(sprites.c_str(), pictures.c_str());
   if (fs::is_empty(pictures)) {
-    fs::copy(kDemo / folders.pictures, pictures, fs::copy_options::recursive);
+    fs::rename(kDemo / folders.pictures, pictures);
     PageSave();
   }
   PageReady(sprites.c_str(), static_cast<int>(kLargestUpload));

@@ -24,9 +24,8 @@ class FolderStorage {
 
   // Opens the folders' databases; rejects where the browser keeps no files.
   static async open(folders) {
-    const databases = new Map();
-    for (const folder of folders) databases.set(folder, await FolderStorage.#openDatabase(folder));
-    return new FolderStorage(databases);
+    const opened = await Promise.all(folders.map(folder => FolderStorage.#openDatabase(folder)));
+    return new FolderStorage(new Map(folders.map((folder, i) => [folder, opened[i]])));
   }
 
   static #openDatabase(name) {
