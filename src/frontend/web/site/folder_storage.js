@@ -91,40 +91,48 @@ class FolderStorage {
   // write tries it again.
   async write() {
     let wrote = false;
-    for (const [folder, database] of this.#databases) {
-      const {stores, removals} = this.#changes(folder);
-      if (stores.length === 0 && removals.length === 0) continue;
-      const records = stores.map(([path, stat]) => [path, {
-                                   timestamp: stat.mtime,
-                                   mode: stat.mode,
-                                   contents: FS.readFile(path),
-                                 }]);
-      const removed = removals.map(path => [path, this.#known.get(path).time]);
-      const before = new Map([...records, ...removed].map(([path]) => [path, this.#known.get(path)]));
-      for (const [path, record] of records) this.#remember(path, +record.timestamp);
-      for (const path of removals) this.#known.delete(path);
-      try {
-        await FolderStorage.#transaction(database, 'readwrite', store => {
-          for (const [path, record] of records) store.put(record, path);
-          for (const [path, time] of removed) {
-            const stored = store.get(path);
-            stored.onsuccess = () => {
-              if (stored.result?.timestamp.getTime() === time) store.delete(path);
-            };
-          }
-        });
-      } catch (error) {
-        for (const [path, known] of before) {
-          if (known)
-            this.#known.set(path, known);
-          else
-            this.#known.delete(path);
-        }
-        throw error;
+    try {
+      for (const [folder, database] of this.#databases) {
+        wrote = (await this.#writeFolder(folder, database)) || wrote;
       }
-      wrote = true;
+    } finally {
+      if (wrote) this.#channel.postMessage('wrote');
     }
-    if (wrote) this.#channel.postMessage('wrote');
+  }
+
+  // Resolves to whether there was anything to write.
+  async #writeFolder(folder, database) {
+    const {stores, removals} = this.#changes(folder);
+    if (stores.length === 0 && removals.length === 0) return false;
+    const records = stores.map(([path, stat]) => [path, {
+                                 timestamp: stat.mtime,
+                                 mode: stat.mode,
+                                 contents: FS.readFile(path),
+                               }]);
+    const removed = removals.map(path => [path, this.#known.get(path).time]);
+    const before = new Map([...records, ...removed].map(([path]) => [path, this.#known.get(path)]));
+    for (const [path, record] of records) this.#remember(path, +record.timestamp);
+    for (const path of removals) this.#known.delete(path);
+    try {
+      await FolderStorage.#transaction(database, 'readwrite', store => {
+        for (const [path, record] of records) store.put(record, path);
+        for (const [path, time] of removed) {
+          const stored = store.get(path);
+          stored.onsuccess = () => {
+            if (stored.result?.timestamp.getTime() === time) store.delete(path);
+          };
+        }
+      });
+    } catch (error) {
+      for (const [path, known] of before) {
+        if (known)
+          this.#known.set(path, known);
+        else
+          this.#known.delete(path);
+      }
+      throw error;
+    }
+    return true;
   }
 
   // Brings what other tabs wrote into the folders here, except where this tab changed the same
