@@ -8,6 +8,7 @@
 import {execFileSync} from 'node:child_process';
 import {
   copyFileSync,
+  cpSync,
   existsSync,
   mkdirSync,
   readFileSync,
@@ -26,6 +27,7 @@ if (!existsSync(join(site, 'index.html'))) missing(`the site ${site} (./build.sh
 const here = new URL('.', import.meta.url).pathname;
 if (!existsSync(join(here, 'node_modules/puppeteer-core'))) missing('puppeteer-core (npm ci here)');
 const {findChromium, loadPage, openBrowser} = await import('./browser.mjs');
+const {serveSite} = await import('../../tools/serve_site.mjs');
 const chromium = findChromium();
 if (!chromium) missing('chromium');
 rmSync(work, {recursive: true, force: true});
@@ -445,6 +447,52 @@ try {
   stopServer();
   if (await fetch(address).then(() => true, () => false)) fail('the server still answers');
   await runSession(sessions[1]);
+
+  // A new version of the site, on a copy served apart: fetched while a session runs, it is taken
+  // at the next start, never under the running cutter.
+  const copy = join(work, 'site-copy');
+  cpSync(site, copy, {recursive: true});
+  const served = await serveSite(copy, 0);
+  const context = await browser.createBrowserContext();
+  const tab = await context.newPage();
+  const version = () => tab.evaluate(() => document.querySelector('meta[name=version]')?.content);
+  try {
+    await loadPage(tab, served.address);
+    await tab.waitForFunction(
+        async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
+        {polling: 100, timeout: 10000});
+    await loadPage(tab, served.address);
+    await tab.keyboard.press('n');
+    await tab.evaluate(() => (window.session = 'running'));
+    for (const name of ['index.html', 'site_files.js']) {
+      for (const packed of ['.br', '.gz']) rmSync(join(copy, name + packed), {force: true});
+    }
+    const html = readFileSync(join(copy, 'index.html'), 'utf8');
+    writeFileSync(
+        join(copy, 'index.html'), html.replace('<head>', '<head>\n<meta name="version" content="2">'));
+    const files = readFileSync(join(copy, 'site_files.js'), 'utf8');
+    writeFileSync(join(copy, 'site_files.js'), files.replace(/kSiteVersion = '/, "$&2"));
+    await tab.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await tab.waitForFunction(
+        async () => (await navigator.serviceWorker.getRegistration())?.waiting !== null,
+        {polling: 100, timeout: 10000});
+    await new Promise(done => setTimeout(done, 300));
+    const during = await tab.evaluate(async () => ({
+                                        session: window.session,
+                                        waiting: (await navigator.serviceWorker.getRegistration())
+                                                     .waiting !== null,
+                                      }));
+    if (during.session !== 'running' || !during.waiting || await version() !== undefined)
+      fail(`the new version came in the middle of the session: ${JSON.stringify(during)}`);
+    await tab.goto(served.address);
+    await tab.waitForFunction(() => document.querySelector('meta[name=version]') !== null,
+                              {polling: 100, timeout: 10000})
+        .catch(() => {});
+    if (await version() !== '2') fail('the next start does not take the new version');
+  } finally {
+    await context.close();
+    served.server.close();
+  }
 } catch (error) {
   fail(`the page test stopped: ${error.stack}`);
 } finally {
