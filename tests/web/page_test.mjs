@@ -484,11 +484,14 @@ try {
                                       }));
     if (during.session !== 'running' || !during.waiting || await version() !== undefined)
       fail(`the new version came in the middle of the session: ${JSON.stringify(during)}`);
+    // The start reloads the page once the new version has taken over.
     await tab.goto(served.address);
-    await tab.waitForFunction(() => document.querySelector('meta[name=version]') !== null,
-                              {polling: 100, timeout: 10000})
-        .catch(() => {});
-    if (await version() !== '2') fail('the next start does not take the new version');
+    let taken;
+    for (let waited = 0; waited < 10000 && taken !== '2'; waited += 100) {
+      await new Promise(done => setTimeout(done, 100));
+      taken = await version().catch(() => undefined);
+    }
+    if (taken !== '2') fail('the next start does not take the new version');
   } finally {
     await context.close();
     served.server.close();

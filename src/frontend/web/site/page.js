@@ -294,14 +294,25 @@ const sprcutPage = (() => {
   }
 
   // --- Offline: the service worker keeps the site. A version it has cached since the last start
-  // is taken now, at this start, when no other tab has the page and nobody has typed yet.
+  // is taken now, at this start, when no other tab has the page and nobody has typed yet. The
+  // open tabs answer a starting one; a page kept frozen for the back button does not.
   if ('serviceWorker' in navigator) {
+    const pages = new BroadcastChannel('sprcut-pages');
+    let alone = true;
+    pages.onmessage = event => {
+      if (event.data === 'starting') pages.postMessage('open');
+      if (event.data === 'open') alone = false;
+    };
+    pages.postMessage('starting');
     const started = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (started && stats.lastKeyAt === null) location.reload();
     });
     navigator.serviceWorker.register('service_worker.js')
-        .then(registration => registration.waiting?.postMessage('starting'))
+        .then(registration => {
+          const waiting = registration.waiting;
+          if (waiting) setTimeout(() => alone && waiting.postMessage('take over'), 200);
+        })
         .catch(error => console.warn('The page cannot be kept for offline use:', error));
   }
 

@@ -1,7 +1,8 @@
 'use strict';
 // Keeps the whole site in the browser's cache from the first visit on, so that the page starts
 // and works without its server. A new version is cached beside the one in use and taken when
-// the page starts with no other tab of it open, never under a running cutter.
+// the page starts with no other tab of it open (the page finds that out), never under a running
+// cutter.
 importScripts('site_files.js');  // kSiteVersion, kSiteFiles: written when the site is built
 
 const kCache = `sprcut-${kSiteVersion}`;
@@ -23,9 +24,7 @@ self.addEventListener('fetch', event => {
                         .then(cached => cached ?? fetch(event.request)));
 });
 
-// A page starting asks a waiting version to take over; it does when that page is the only one.
+// A page that starts as the only one open asks a waiting version to take over.
 self.addEventListener('message', event => {
-  if (event.data !== 'starting') return;
-  event.waitUntil(self.clients.matchAll({type: 'window', includeUncontrolled: true})
-                      .then(pages => (pages.length <= 1 ? self.skipWaiting() : undefined)));
+  if (event.data === 'take over') self.skipWaiting();
 });
