@@ -39,7 +39,8 @@ export function serveSite(folder, port = 8000) {
     try {
       const file = realpathSync(path);
       const found = file.startsWith(root + sep) ? statSync(file) : null;
-      return found?.isFile() ? {file, size: found.size} : null;
+      return found?.isFile() ? {file, size: found.size, version: `${found.size}-${found.mtimeMs}`} :
+                               null;
     } catch {
       return null;
     }
@@ -76,6 +77,13 @@ export function serveSite(folder, port = 8000) {
     const taken = takenEncodings(request.headers['accept-encoding']);
     const [coding, sent] = copies.find(([name]) => taken.has(name)) ?? [null, plain];
     if (coding) headers['Content-Encoding'] = coding;
+    // A browser revalidates what it has (the service worker's copy of a page just loaded, say)
+    // and gets it confirmed instead of sent again.
+    headers.ETag = `"${sent.version}${coding ? `-${coding}` : ''}"`;
+    if (request.headers['if-none-match'] === headers.ETag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     headers['Content-Length'] = sent.size;
     response.writeHead(200, headers);
     if (request.method === 'HEAD')

@@ -1,7 +1,8 @@
 // node serve_site_test.mjs: the site server on a small folder. Each request in turn gets the
 // answer it should, and none of them stops the server: the requests after a malformed one are
-// still answered. A file kept compressed goes so to a client that takes it. The folder may be named with a trailing slash or as `.`; no link leads out of
-// it; downloads the client abandons leave no file open.
+// still answered. A file kept compressed goes so to a client that takes it, and a copy the
+// client has is confirmed. The folder may be named with a trailing slash or as `.`; no link
+// leads out of it; downloads the client abandons leave no file open.
 import {spawn} from 'node:child_process';
 import {mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {request} from 'node:http';
@@ -35,6 +36,7 @@ function get(address, path, method = 'GET', headers = {}) {
                            status: response.statusCode,
                            body,
                            coding: response.headers['content-encoding'],
+                           etag: response.headers.etag,
                          }));
     });
     sent.on('error', reject);
@@ -119,6 +121,13 @@ try {
         if (answer.body !== body || answer.coding !== coding)
           fail(`Accept-Encoding ${accepted}: ${answer.body} as ${answer.coding}`);
       }
+      // A copy the client has is confirmed, not sent again; another coding's copy is sent.
+      const br = {'Accept-Encoding': 'br'};
+      const {etag} = await get(address, '/app.js', 'GET', br);
+      const again = await get(address, '/app.js', 'GET', {...br, 'If-None-Match': etag});
+      const other = await get(address, '/app.js', 'GET', {'If-None-Match': etag});
+      if (again.status !== 304 || again.body !== '' || other.status !== 200 || other.body !== 'plain')
+        fail(`revalidation: ${JSON.stringify([etag, again, other])}`);
     } finally {
       server.close();
     }
