@@ -71,8 +71,8 @@ class FolderStorage {
     return [...this.#known.keys()].filter(path => path.startsWith(`${folder}/`));
   }
 
-  // What this tab changed since storage and it were last in step: files to store, and files
-  // removed here with the time storage had for them.
+  // What this tab changed since storage and it were last in step: files to store (with their
+  // state here) and files removed here.
   #changes(folder) {
     const files = FolderStorage.#localFiles(folder);
     const stores = [...files].filter(([path, stat]) => this.#changedHere(path, stat));
