@@ -27,7 +27,7 @@ void FillFolder() {
 void Open(benchmark::State& state, const char* name) {
   for (auto _ : state) {
     dos::File file;
-    if (file.Open(name, dos::Access::kRead) != dos::kOk) state.SkipWithError("not opened");
+    if (file.Open(name, dos::Access::kRead) != dos::Error::kOk) state.SkipWithError("not opened");
   }
 }
 

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 bin=$(cd "$build/bin" && pwd)
 for program in cutter_bench screen_bench files_bench sprcut pixra sprconv make_demo spawn_time \
-  startup_floor; do
+  startup_floor png_cut_floor; do
   [ -x "$bin/$program" ] || { echo "run_all.sh: $bin/$program is missing; build it first" >&2; exit 2; }
 done
 folder=$(mktemp -d)
@@ -205,13 +205,20 @@ row_pixra_big_folder() {
     "empty folder: $(duration "$small_ns")" "" ""
 }
 
-# sprconv beside pixra and ImageMagick, on the real files that live beside the project.
-row_sprconv() {
+# real_files_bench SCRIPT NAME: runs a benchmark script of bench/ on the real files that live
+# beside the project, its figures into $folder/NAME.txt; figure_of NAME LABEL: one of them.
+real_files_bench() {
   real=${SPRCUT_REALDATA_DIR:-$here/../../shared/realdata}
   if [ -d "$real" ]; then
-    sh "$here/sprconv_bench.sh" "$bin" "$real" >"$folder/sprconv.txt" 2>&1 || true
+    sh "$here/$1" "$bin" "$real" >"$folder/$2.txt" 2>&1 || true
   fi
-  sprconv_figure() { sed -n "s/^$1: //p" "$folder/sprconv.txt" 2>/dev/null || true; }
+}
+figure_of() { sed -n "s/^$2: //p" "$folder/$1.txt" 2>/dev/null || true; }
+
+# sprconv beside pixra and ImageMagick.
+row_sprconv() {
+  real_files_bench sprconv_bench.sh sprconv
+  sprconv_figure() { figure_of sprconv "$1"; }
   true_colour_us=$(sprconv_figure "import true colour")
   if [ -z "$true_colour_us" ]; then
     row "sprconv figures" "not measured" "" "" ""
@@ -228,10 +235,47 @@ row_sprconv() {
   pcx_ratio=$(ratio "$pcx_us" "$pixra_us")
   row "sprconv import of a PCX / pixra of an SCI" "$pcx_ratio" \
     "pixra: $(duration "$((pixra_us * 1000))")" "<= 2.00" "$(met "$pcx_ratio <= 2")"
+  same_png_us=$(sprconv_figure "import png of pixra's picture")
+  same_pcx_us=$(sprconv_figure "import pcx of pixra's picture")
+  same_bmp_us=$(sprconv_figure "import bmp of pixra's picture")
+  png_ratio=$(ratio "$same_png_us" "$pixra_us")
+  row "sprconv import of PNG / pixra, same picture" "$png_ratio" \
+    "pixra: $(duration "$((pixra_us * 1000))")" "<= 2.00" "$(met "$png_ratio <= 2")"
+  row "sprconv import of PCX - of PNG, same picture" "$(duration "$(((same_pcx_us - same_png_us) * 1000))")" \
+    "PNG: $(duration "$((same_png_us * 1000))")" "<= 10 ms" \
+    "$(met "$same_pcx_us - $same_png_us <= 10000")"
+  row "sprconv import of a BMP (picture module)" "$(duration "$((same_bmp_us * 1000))")" \
+    "PNG: $(duration "$((same_png_us * 1000))")" "" ""
+  # The decoded picture: 4000 x 3000 pixels of 4 bytes.
+  crop_kib=$(sprconv_figure "import 4000 x 3000 crop peak")
+  decoded_kib=$((4000 * 3000 * 4 / 1024))
+  crop_ratio=$(ratio "$crop_kib" "$decoded_kib")
+  row "sprconv import 4000 x 3000 PNG, crop, peak" "$((crop_kib / 1024)) MiB = $crop_ratio x" \
+    "decoded: $((decoded_kib / 1024)) MiB" "<= 1.50 x" "$(met "$crop_ratio <= 1.5")"
   row "sprconv cut 16x16 --png" "$(duration "$((cut_us * 1000))")" \
     "convert -crop: $(duration "$((convert_us * 1000))")" "faster" "$(met "$cut_us < $convert_us")"
   row "colour error (MSE), sprconv" "$mse_ours" "ImageMagick: $mse_theirs" "<=" \
     "$(met "$mse_ours <= $mse_theirs")"
+}
+
+# sprconv's cut into 480 files against a plain libpng program with the same flushes, alone and
+# four at once.
+row_cut_files() {
+  real_files_bench cut_files_bench.sh cut_files
+  cut_figure() { figure_of cut_files "$1"; }
+  ours_ns=$(cut_figure "sprconv cut")
+  if [ -z "$ours_ns" ]; then
+    row "sprconv cut into 480 files" "not measured" "" "" ""
+    return
+  fi
+  plain_ns=$(cut_figure "plain, one syncfs")
+  cut_ratio=$(ratio "$ours_ns" "$plain_ns")
+  row "sprconv cut, 480 files / plain libpng" "$cut_ratio ($(duration "$ours_ns"))" \
+    "plain: $(duration "$plain_ns")" "<= 1.20" "$(met "$cut_ratio <= 1.2")"
+  ours_gain=$(ratio "$(cut_figure "sprconv four in turn")" "$(cut_figure "sprconv four at once")")
+  plain_gain=$(ratio "$(cut_figure "plain four in turn")" "$(cut_figure "plain four at once")")
+  row "four cuts in turn / at once, sprconv" "$ours_gain" "plain: $plain_gain" ">= plain" \
+    "$(met "$ours_gain >= $plain_gain")"
 }
 
 # The idle window with sound on, and key to frame (a build with the window, Xvfb, xdotool).
@@ -257,7 +301,7 @@ row_window() {
 }
 
 # --- the table
-rows="micro startup script_memory script_check pixra lookup pixra_big_folder sprconv window page"
+rows="micro startup script_memory script_check pixra lookup pixra_big_folder sprconv cut_files window page"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 row "figure" "measured" "against" "goal" "met"
 row "--------------------------------------------" "----------------" \

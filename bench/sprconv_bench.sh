@@ -48,6 +48,29 @@ done
 echo "pixra: $pixra_us"
 echo "import pcx: $pcx_us"
 
+# The picture pixra took in, as a PNG and as a PCX: PNG and PCX are decoded in the program, BMP
+# by the picture library's module, whose loading is the difference.
+"$bin/sprconv" picture PIC.DAT same.png
+convert same.png same.pcx
+convert same.png same.bmp
+same_png_us=0
+same_pcx_us=0
+same_bmp_us=0
+for _ in 1 2 3 4 5; do
+  same_png_us=$(least "$(best_us 10 "$bin/sprconv" import same.png SAME --force)" "$same_png_us")
+  same_pcx_us=$(least "$(best_us 10 "$bin/sprconv" import same.pcx SAME --force)" "$same_pcx_us")
+  same_bmp_us=$(least "$(best_us 10 "$bin/sprconv" import same.bmp SAME --force)" "$same_bmp_us")
+done
+echo "import png of pixra's picture: $same_png_us"
+echo "import pcx of pixra's picture: $same_pcx_us"
+echo "import bmp of pixra's picture: $same_bmp_us"
+
+# A 4000 x 3000 true-colour picture cropped: the peak memory of the whole run, in KiB.
+convert "$real/frozenbubble_back_start.png" -alpha off -resize '4000x3000!' \
+  -define png:color-type=2 large.png
+echo "import 4000 x 3000 crop peak: $("$bin/spawn_time" 1 "$bin/sprconv" import large.png LARGE \
+  --force | cut -d' ' -f2)"
+
 # A 320 x 200 sheet of real sprites, cut into its 16 x 16 cells with a PNG each.
 "$bin/sprconv" import "$real/tecnoballz_all_sprites.png" SHEET 2>/dev/null
 "$bin/sprconv" picture SHEET.DAT sheet.png

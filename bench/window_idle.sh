@@ -3,7 +3,9 @@
 # dummy audio device, which wakes for every buffer as a sound card does), waiting in the picture
 # menu's name field, then in the workspace. Measures the processor time it takes while idle for
 # 10 s (goal: under 0.05% of one core) and the time from a key press to the frame that shows it
-# (goal: within one frame at 60 Hz, 16.7 ms). Run by hand, on a release build (default:
+# (goal: within one frame at 60 Hz, 16.7 ms); then, in the workspace, the time from a pointer
+# event of a drag to the frame that shows it (goal: 16.7 ms at the 95th percentile) and the
+# processor time while the pointer rests over the picture (goal: 0.000%). Run by hand, on a release build (default:
 # build/bin).
 set -u
 bin=$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)
@@ -34,7 +36,7 @@ export DISPLAY=":$(cat "$work/display")"
 cd "$work/demo" || exit 1
 SDL_AUDIODRIVER=dummy "$bin/sprcut" --frame-log "$work/frames.log" 2>"$work/sprcut.err" &
 sprcut_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^sprcut$' | head -1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^sprcut - F1: help$' | head -1)
 [ -n "$window" ] || { echo "no window appeared"; cat "$work/sprcut.err"; exit 1; }
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -82,6 +84,31 @@ measure_keys() {
     }' "$work/frames.log"
 }
 
+# Pointer to frame: a drag across the picture, each move of three screen pixels, so that every
+# pointer event moves the frame. Each pointer event is compared with the first frame after it.
+measure_pointer() {
+  local where=$1 i
+  : >"$work/frames.log"
+  xdotool mousemove --window "$window" 300 200 mousedown 1
+  sleep 0.15
+  for i in $(seq "$presses"); do
+    xdotool mousemove --window "$window" $((300 + 9 * i)) 200
+    sleep 0.15
+  done
+  xdotool mouseup 1
+  sleep 0.15
+  awk -v where="$where" '
+    $1 == "mouse" { events[++k] = $2 }
+    $1 == "frame" { frames[++f] = $2 }
+    function after(t,   j) { for (j = 1; j <= f; ++j) if (frames[j] >= t) return frames[j]; return -1 }
+    END {
+      for (i = 1; i <= k; ++i) { d = after(events[i]); if (d >= 0) list[++m] = (d - events[i]) / 1000 }
+      for (a = 1; a <= m; ++a) for (b = a + 1; b <= m; ++b) if (list[b] < list[a]) { t = list[a]; list[a] = list[b]; list[b] = t }
+      p95 = int(m * 0.95 + 0.999); if (p95 < 1) p95 = 1
+      printf "%s: pointer event taken to frame shown: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms over %d events\n", where, list[int((m + 1) / 2)], list[p95], list[m], m
+    }' "$work/frames.log"
+}
+
 measure_idle "picture menu"
 measure_keys "picture menu"
 # The workspace on the demo's SCI picture: its loop polls on every pass.
@@ -90,6 +117,10 @@ xdotool key Return
 sleep 2
 measure_idle "workspace"
 measure_keys "workspace"
+measure_pointer "workspace"
+xdotool mousemove --window "$window" 480 200
+sleep 1
+measure_idle "workspace, pointer resting over the picture"
 
 # Escape opens the leave prompt; Escape in its field ends the program.
 xdotool key Escape

@@ -70,7 +70,7 @@ bool IsBadName(std::string_view path) {
 
 // What opening a path for reading gives, by a walk over the tree.
 struct Prediction {
-  int error = dos::kOk;
+  dos::Error error = dos::Error::kOk;
   std::vector<std::string> files;  // the files it may open: one, or twins without an exact match
 };
 
@@ -96,7 +96,7 @@ std::vector<std::string> Entries(std::string_view folder, std::string_view part)
 // None where the path leaves the tree (from the root, or above the top with "..") or holds a part
 // longer than a host name may be.
 std::optional<Prediction> Predict(std::string_view path) {
-  if (path.empty()) return Prediction{dos::kFileNotFound, {}};
+  if (path.empty()) return Prediction{dos::Error::kFileNotFound, {}};
   if (path[0] == '/' || path[0] == '\\') return std::nullopt;
   std::vector<std::string_view> parts;
   for (size_t start = 0; start <= path.size();) {
@@ -113,7 +113,7 @@ std::optional<Prediction> Predict(std::string_view path) {
     if (part.empty() && i + 1 < parts.size()) continue;  // a doubled separator
     if (part.empty()) break;
     const std::string at = current.front();
-    if (!at.empty() && !IsFolder(at)) return Prediction{dos::kPathNotFound, {}};
+    if (!at.empty() && !IsFolder(at)) return Prediction{dos::Error::kPathNotFound, {}};
     if (part == ".") continue;
     if (part == "..") {
       if (at.empty()) return std::nullopt;
@@ -122,22 +122,23 @@ std::optional<Prediction> Predict(std::string_view path) {
     }
     current = Entries(at, part);
     if (current.empty()) {
-      return Prediction{last && !folder_asked ? dos::kFileNotFound : dos::kPathNotFound, {}};
+      return Prediction{
+          last && !folder_asked ? dos::Error::kFileNotFound : dos::Error::kPathNotFound, {}};
     }
   }
   const std::string& at = current.front();
-  if (at.empty() || IsFolder(at)) return Prediction{dos::kAccessDenied, {}};
-  if (folder_asked) return Prediction{dos::kPathNotFound, {}};
-  return Prediction{dos::kOk, current};
+  if (at.empty() || IsFolder(at)) return Prediction{dos::Error::kAccessDenied, {}};
+  if (folder_asked) return Prediction{dos::Error::kPathNotFound, {}};
+  return Prediction{dos::Error::kOk, current};
 }
 
-int16_t ChannelCode(int dos_error) {
+int16_t ChannelCode(dos::Error dos_error) {
   switch (dos_error) {
-    case dos::kOk:
+    case dos::Error::kOk:
       return 0;
-    case dos::kAccessDenied:
+    case dos::Error::kAccessDenied:
       return kPathFileAccessError;
-    case dos::kPathNotFound:
+    case dos::Error::kPathNotFound:
       return kPathNotFound;
     default:
       return kFileNotFound;
@@ -208,10 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   dos::File file;
   if (file.Open(path, dos::Access::kRead) != prediction->error) std::abort();
-  if (prediction->error == dos::kOk) {
+  if (prediction->error == dos::Error::kOk) {
     uint8_t contents[64] = {};
     size_t done = 0;
-    if (file.Read(contents, done) != dos::kOk) std::abort();
+    if (file.Read(contents, done) != dos::Error::kOk) std::abort();
     const std::string name(reinterpret_cast<const char*>(contents), done);
     if (std::find(prediction->files.begin(), prediction->files.end(), name) ==
         prediction->files.end()) {

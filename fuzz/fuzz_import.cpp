@@ -1,6 +1,7 @@
-// Decodes arbitrary bytes as a picture and imports it as the screen: a picture the library
-// cannot decode is refused with a message, anything else gives a screen that keeps an indexed
-// picture's indices and leaves a true-colour one off the panel's five colours.
+// Decodes arbitrary bytes as a picture and imports it as the screen: a picture that cannot be
+// decoded (one cut short among them) is refused with a message, anything else gives a screen
+// that keeps an indexed picture's indices and leaves a true-colour one off the panel's five
+// colours.
 #include <cstdint>
 #include <cstdlib>
 #include <span>

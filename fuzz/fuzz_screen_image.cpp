@@ -1,11 +1,14 @@
 // Loads arbitrary bytes as a screen image file into a machine: the data the length word asks for
 // reach video memory from offset 0 and nothing else changes; a short or unflagged file fails with
-// 54, after the data that did arrive are on the screen.
+// 54, after the data that did arrive are on the screen. The same bytes parsed without a machine
+// give the same data, or the same failure.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
 #include "platform/still_host.h"
@@ -38,5 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   untouched.size() - arrived) != 0) {
     std::abort();
   }
+  std::span<const uint8_t> parsed;
+  try {
+    parsed = ScreenImageData({data, size});
+  } catch (const Failure& failure) {
+    if (failure.code() != kBadFileMode || loaded) std::abort();
+    return 0;
+  }
+  if (!loaded || parsed.data() != pixels || parsed.size() != length) std::abort();
   return 0;
 }

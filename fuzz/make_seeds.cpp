@@ -55,11 +55,17 @@ class Seeds {
     } else if (lower == "ruta.inf") {
       Add("fuzz_ruta_inf", name, bytes);
     }
-    // The picture import's first byte picks the extension the decoder is told.
+    // The picture import's first byte picks the extension the decoder is told. GIF and PCX
+    // pictures are also cut short, in their data and in the palette after them.
     const std::vector<std::string> pictures = {".png", ".pcx", ".gif", ".bmp", ".tga"};
     for (size_t kind = 0; kind < pictures.size(); ++kind) {
-      if (extension == pictures[kind]) {
-        Add("fuzz_import", name, static_cast<char>(kind) + bytes);
+      if (extension != pictures[kind]) continue;
+      Add("fuzz_import", name, static_cast<char>(kind) + bytes);
+      if (extension == ".pcx" || extension == ".gif") {
+        for (const size_t percent : {10, 99}) {
+          Add("fuzz_import", name + "-cut" + std::to_string(percent),
+              static_cast<char>(kind) + bytes.substr(0, bytes.size() * percent / 100));
+        }
       }
     }
     // The page's upload takes the name's length, the name, then the bytes.
@@ -181,6 +187,34 @@ std::map<std::string, std::string> SetUpFiles(const fs::path& case_folder) {
   return files;
 }
 
+// A GIF of two frames, the first interlaced with its own palette, and an 8-bit PCX with runs:
+// the pictures of those formats that no other source may bring.
+void AddPictures(Seeds& seeds) {
+  seeds.AddFile("frames.gif",
+                HexToBytes("4749463839610c000600f20000ff0000cc00339900666600993300cc0000ff0000"
+                           "0000000021f904000500000021ff0b4e45545343415045322e3003010000002c00"
+                           "0000000c00060000031408baacf1303e41aba523eb9d89ffa0578c6439260021f9"
+                           "0400050000002c000000000c0006008200800033990066b30099cc00cce600ffff"
+                           "00000000000000031408baacf1303e41aba523eb9d89ffa0578c643926003b"));
+  // 12 x 4: each line a run of its row's colour, then six single pixels.
+  std::string pcx(128, '\0');
+  pcx[0] = 10;
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 8;
+  pcx[8] = 11;
+  pcx[10] = 3;
+  pcx[65] = 1;
+  pcx[66] = 12;
+  for (char row = 0; row < 4; ++row) {
+    pcx += {'\xC6', row};
+    for (char x = 0; x < 6; ++x) pcx += static_cast<char>(x * 16 + row);
+  }
+  pcx += '\x0C';
+  for (int i = 0; i < 768; ++i) pcx += static_cast<char>(i * 7);
+  seeds.AddFile("runs.pcx", pcx);
+}
+
 void AddDemo(Seeds& seeds, const fs::path& demo) {
   for (const auto& entry : fs::recursive_directory_iterator(demo)) {
     const std::string name = fs::relative(entry.path(), demo).generic_string();
@@ -220,6 +254,7 @@ int main(int argc, char** argv) {
     fs::remove_all(out);
     Seeds seeds(out);
     seeds.AddBrowserKeys();
+    AddPictures(seeds);
     AddDemo(seeds, argv[2]);
     AddCases(seeds, argv[3]);
     if (argc == 5 && fs::is_directory(argv[4])) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file in src/ includes a header of a layer it may not use, or when a file outside
-# the window front end and the picture decoder include SDL; prints the allowed graph on failure.
+# the window front end and sprconv's picture module includes SDL; prints the allowed graph on
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,15 +46,15 @@ done < <(grep -rnE '^#include *"' src --include='*.cpp' --include='*.h')
 
 while IFS= read -r file; do
   case "$file" in
-    src/frontend/sdl/* | tests/window/* | src/sprconv/decode.cpp) ;;
-    *) fail "$file includes SDL, which only the window front end and sprconv's decoder may use" ;;
+    src/frontend/sdl/* | tests/window/* | src/sprconv/picture_library_module.cpp) ;;
+    *) fail "$file includes SDL, which only the window front end and sprconv's picture module may use" ;;
   esac
 done < <(grep -rlE '#include *[<"]SDL' src tests tools bench fuzz || true)
 
 if [ "$failures" -gt 0 ]; then
   echo "The layers, from the bottom up, and what each may include:" >&2
   for layer in "${layers[@]}"; do echo "  $layer: ${allowed[$layer]}" >&2; done
-  echo "SDL: src/frontend/sdl/, tests/window/ and src/sprconv/decode.cpp only." >&2
+  echo "SDL: src/frontend/sdl/, tests/window/ and src/sprconv/picture_library_module.cpp only." >&2
   exit 1
 fi
 echo "layers: every include is allowed"

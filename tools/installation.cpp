@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assets.h"
@@ -12,6 +14,7 @@
 #include "formats/sprite_file.h"
 #include "painter.h"
 #include "picture.h"
+#include "platform/letter_case.h"
 #include "services/screen.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +27,19 @@ constexpr int kIconLastIndex = 1300;
 constexpr int kIconMaxWidth = 49;
 constexpr int kIconMaxHeight = 44;
 
+const fs::path kPictures = "PICS";
+const fs::path kSettings = "ruta.inf";
+
+// One file of an installation, by its name in the installation's folder.
+struct InstallationFile {
+  fs::path name;
+  std::vector<uint8_t> bytes;
+};
+
+InstallationFile Text(fs::path name, std::string_view text) {
+  return {std::move(name), std::vector<uint8_t>(text.begin(), text.end())};
+}
+
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -31,9 +47,25 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-  WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(fs::file_size(path));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return bytes;
 }
+
+bool ExistsInAnyCase(const fs::path& folder, const fs::path& name) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (dos::AsciiLower(entry.path().filename().string()) == dos::AsciiLower(name.string()))
+      return true;
+  }
+  return false;
+}
+
+// Only the picture folder holds what the user may change: the rest are the program's files.
+bool IsSamplePicture(const fs::path& name) { return *name.begin() == kPictures; }
 
 Picture Draw(const std::vector<std::string_view>& assets, Picture picture = {}) {
   Painter painter(picture);
@@ -68,25 +100,78 @@ std::string IconFileText() {
   return SpriteFileText(kIconLastIndex, elements);
 }
 
+std::vector<InstallationFile> DrawnFiles(Language language) {
+  const Picture forest = DrawSample("bosque.txt");
+  const bool english = language == Language::kEnglish;
+  const std::string_view title = english ? "title_en.txt" : "title_es.txt";
+  const std::string_view first = english ? "pixr_en.txt" : "pixr.txt";
+  const std::string_view second = english ? "pixra_en.txt" : "pixra.txt";
+  return {
+      Text(kSettings, "DATA/\r\nSPRITES/\r\nPICS/\r\n"),
+      {"DATA/princi.pal", PaletteFileBytes(Draw({"princi.txt"}))},
+      {"DATA/pixr.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", title, first}))},
+      {"DATA/pixra.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", title, second}))},
+      Text("DATA/icono.dat", IconFileText()),
+      {"PICS/nave.sci", SciPictureBytes(DrawSample("nave.txt"))},
+      {"PICS/mazmorra.sci", SciPictureBytes(DrawSample("mazmorra.txt"))},
+      {"PICS/bosque.pal", PaletteFileBytes(forest)},
+      {"PICS/bosque.dat", ScreenImageBytes(forest)},
+  };
+}
+
+std::vector<InstallationFile> ReadFiles(const fs::path& demo) {
+  std::vector<InstallationFile> files;
+  try {
+    for (const auto& entry : fs::recursive_directory_iterator(demo)) {
+      if (entry.is_regular_file())
+        files.push_back({entry.path().lexically_relative(demo), ReadFile(entry.path())});
+    }
+  } catch (const std::exception& error) {
+    throw std::runtime_error("cannot read the demo installation in " + demo.string() + ": " +
+                             error.what());
+  }
+  if (!IsInstallation(demo))
+    throw std::runtime_error(demo.string() + " holds no demo installation (no ruta.inf)");
+  std::sort(files.begin(), files.end(),
+            [](const InstallationFile& a, const InstallationFile& b) { return a.name < b.name; });
+  return files;
+}
+
+LayOutResult WriteInstallation(const fs::path& folder, std::vector<InstallationFile> files,
+                               const std::optional<fs::path>& converter) {
+  // The settings file makes the folder an installation, so it is written last: a lay-out that
+  // fails half-way is not taken for one.
+  std::stable_partition(files.begin(), files.end(),
+                        [](const InstallationFile& file) { return file.name != kSettings; });
+  LayOutResult result;
+  for (const auto& name : {"DATA", "SPRITES", "PICS"}) fs::create_directories(folder / name);
+  if (converter) {
+    fs::copy_file(*converter, folder / kPictures / "PIXRA", fs::copy_options::overwrite_existing);
+    result.written.push_back(kPictures / "PIXRA");
+  }
+  for (const auto& file : files) {
+    const fs::path path = folder / file.name;
+    fs::create_directories(path.parent_path());
+    if (IsSamplePicture(file.name) && ExistsInAnyCase(path.parent_path(), path.filename())) {
+      result.kept.push_back(file.name);
+      continue;
+    }
+    WriteFile(path, file.bytes);
+    result.written.push_back(file.name);
+  }
+  return result;
+}
+
 }  // namespace
 
-void LayOutInstallation(const fs::path& folder, const std::optional<fs::path>& converter) {
-  const fs::path data = folder / "DATA", sprites = folder / "SPRITES", pictures = folder / "PICS";
-  for (const auto& path : {data, sprites, pictures}) fs::create_directories(path);
-  WriteFile(folder / "ruta.inf", std::string("DATA/\r\nSPRITES/\r\nPICS/\r\n"));
-
-  const Picture menu_palette = Draw({"princi.txt"});
-  WriteFile(data / "princi.pal", PaletteFileBytes(menu_palette));
-  WriteFile(data / "pixr.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixr.txt"})));
-  WriteFile(data / "pixra.dat", ScreenImageBytes(Draw({"princi.txt", "menu.txt", "pixra.txt"})));
-  WriteFile(data / "icono.dat", IconFileText());
-
-  WriteFile(pictures / "nave.sci", SciPictureBytes(DrawSample("nave.txt")));
-  WriteFile(pictures / "mazmorra.sci", SciPictureBytes(DrawSample("mazmorra.txt")));
-  const Picture forest = DrawSample("bosque.txt");
-  WriteFile(pictures / "bosque.pal", PaletteFileBytes(forest));
-  WriteFile(pictures / "bosque.dat", ScreenImageBytes(forest));
-
-  if (converter)
-    fs::copy_file(*converter, pictures / "PIXRA", fs::copy_options::overwrite_existing);
+LayOutResult LayOutInstallation(const fs::path& folder, const std::optional<fs::path>& converter,
+                                Language language) {
+  return WriteInstallation(folder, DrawnFiles(language), converter);
 }
+
+LayOutResult CopyInstallation(const fs::path& demo, const fs::path& folder,
+                              const std::optional<fs::path>& converter) {
+  return WriteInstallation(folder, ReadFiles(demo), converter);
+}
+
+bool IsInstallation(const fs::path& folder) { return ExistsInAnyCase(folder, kSettings); }

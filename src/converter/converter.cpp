@@ -22,13 +22,15 @@ constexpr std::string_view kHelp =
     "pixel bytes) into a palette file and a screen image file beside it, named by the path\r\n"
     "with its last three characters replaced by PAL and DAT: PICS/NAVE.SCI gives\r\n"
     "PICS/NAVE.PAL and PICS/NAVE.DAT. Only the first parameter counts; names are cut to 79\r\n"
-    "characters. pixra --version prints the version.\r\n"
+    "characters. Both are put in place once both are complete: a conversion that fails leaves\r\n"
+    "the files of an earlier one as they were, or none. pixra --version prints the version\r\n"
+    "and the licence.\r\n"
     "\r\n"
     "Exit status: 0 after a conversion or a usage text; 255 when interrupted; otherwise the\r\n"
     "number in the line \"Runtime error NNN at SSSS:OOOO.\": 2 no such source, 3 no such\r\n"
-    "folder, 4 too many open files, 5 access denied (a read-only file, or an output that would\r\n"
-    "be the source), 100 the source is too short, 101 the disk is full, 150 to 162 a disk\r\n"
-    "fault.\r\n";
+    "folder, 4 too many open files, 5 access denied (a read-only file, a pipe or a device, or\r\n"
+    "an output that would be the source), 100 the source is too short, 101 the disk is full,\r\n"
+    "150 to 162 a disk fault.\r\n";
 
 constexpr size_t kLongestName = 79;
 constexpr size_t kBufferBytes = kSciPictureBytes - kSciPixelsOffset;  // the pixels
@@ -51,6 +53,7 @@ enum class Step {
   kCloseSource,
   kClosePalette,
   kCloseScreenImage,
+  kPutInPlace,
 };
 
 struct Stop {
@@ -59,13 +62,14 @@ struct Stop {
 };
 
 // A DOS error as the converter numbers it: disk faults become 150 + the fault code.
-int ErrorNumber(int dos_error) {
-  if (dos_error >= dos::kFaultBase) return kDiskFaultBase + (dos_error - dos::kFaultBase);
-  return dos_error;
+int ErrorNumber(dos::Error dos_error) {
+  const int number = dos::Number(dos_error);
+  if (dos::IsDiskFault(dos_error)) return kDiskFaultBase + (number - dos::kFaultBase);
+  return number;
 }
 
-void Check(int dos_error, Step step) {
-  if (dos_error != dos::kOk) throw Stop{step, ErrorNumber(dos_error)};
+void Check(dos::Error dos_error, Step step) {
+  if (dos_error != dos::Error::kOk) throw Stop{step, ErrorNumber(dos_error)};
 }
 
 // The first run of characters above 32; blanks and control characters separate runs.
@@ -98,7 +102,7 @@ std::string SystemName(std::string_view name) { return std::string(name.substr(0
 // the overwritten letters, or through a symbolic or hard link), which would otherwise empty the
 // picture being converted.
 void RefuseSource(const dos::File& source_file, const std::string& name, Step step) {
-  if (source_file.SameFileAs(name)) throw Stop{step, dos::kAccessDenied};
+  if (source_file.SameFileAs(name)) throw Stop{step, ErrorNumber(dos::Error::kAccessDenied)};
 }
 
 void ReadFull(dos::File& file, std::span<uint8_t> buffer, Step step) {
@@ -133,13 +137,17 @@ void Convert(const ConverterFiles& files) {
   dos::File source_file;
   dos::File palette_file;
   dos::File screen_file;
+  // The outputs are written beside their names and put in place together once both are
+  // complete, so that a failure leaves the pair an earlier run made, or none: the cutter, which
+  // learns of a failed conversion only from the files, never finds half a picture.
+  dos::ReplacementBatch outputs;
   // The source is never written, but one that may not be written is refused.
   Check(source_file.Open(files.source, dos::Access::kReadWrite), Step::kOpenSource);
   // Both outputs are checked before either is created.
   RefuseSource(source_file, files.palette, Step::kCreatePalette);
   RefuseSource(source_file, files.screen_image, Step::kCreateScreenImage);
-  Check(palette_file.Create(files.palette), Step::kCreatePalette);
-  Check(screen_file.Create(files.screen_image), Step::kCreateScreenImage);
+  Check(outputs.CreateReplacement(palette_file, files.palette), Step::kCreatePalette);
+  Check(outputs.CreateReplacement(screen_file, files.screen_image), Step::kCreateScreenImage);
   Check(source_file.Seek(kSciPaletteOffset), Step::kSeekSource);
   ReadFull(source_file, transfer.first(kPaletteBytes), Step::kReadPalette);
   WriteFull(palette_file, transfer.first(kPaletteBytes), Step::kWritePalette);
@@ -148,8 +156,9 @@ void Convert(const ConverterFiles& files) {
   ReadFull(source_file, transfer, Step::kReadPixels);
   WriteFull(screen_file, transfer, Step::kWritePixels);
   Check(source_file.Close(), Step::kCloseSource);
-  Check(palette_file.Close(), Step::kClosePalette);
-  Check(screen_file.Close(), Step::kCloseScreenImage);
+  Check(outputs.Add(palette_file), Step::kClosePalette);
+  Check(outputs.Add(screen_file), Step::kCloseScreenImage);
+  Check(outputs.Commit(), Step::kPutInPlace);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "converter/converter.h"
-#include "platform/dos_files.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -20,12 +19,8 @@ int main(int argc, char** argv) {
   OpenStandardStreams();
   std::signal(SIGINT, OnInterrupt);
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::puts("pixra " SPRCUT_VERSION);
+    std::puts("pixra " SPRCUT_VERSION "\n" SPRCUT_LICENCE_LINE);
     return 0;
-  }
-  if (!dos::InjectFaultFromEnvironment()) {
-    std::fputs("pixra: SPRCUT_DOS_FAULT must be op:nth:errno-name\n", stderr);
-    return 2;
   }
   std::string command_line;
   for (int i = 1; i < argc; ++i) {

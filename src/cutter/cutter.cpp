@@ -7,8 +7,8 @@
 #include "cutter/workspace.h"
 #include "platform/error.h"
 
-int RunCutter(Machine& m) {
-  CutterState s(m);
+int RunCutter(Machine& m, Language language) {
+  CutterState s(m, language);
   try {
     StartUp(s);
     // The menu start is a continuation point: after a failure the recovery closes the menu's

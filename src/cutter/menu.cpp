@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cutter/editor.h"
+#include "cutter/screen_in_view.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
 #include "services/fatal_report.h"
@@ -46,6 +47,12 @@ void StartMenu(CutterState& s) {
 }
 
 std::string AskPictureName(CutterState& s, int row) {
+  if (s.menu_mode == MenuMode::kSciPicture) {
+    s.machine.screen_in_view = screen_in_view::kSciPictureName;
+  } else {
+    s.machine.screen_in_view =
+        row == kFirstFieldRow ? screen_in_view::kPaletteName : screen_in_view::kImageName;
+  }
   Locate(s.machine, row, kFieldColumn);
   return EditLine(s, kNameLength, CharacterClass::kLettersAndNumbers, "");
 }

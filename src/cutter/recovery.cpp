@@ -6,12 +6,13 @@
 
 namespace {
 
-void ShowFailureMessage(Machine& m, int code) {
+void ShowFailureMessage(CutterState& s, int code) {
+  Machine& m = s.machine;
   ClearMessageArea(m);
   SetTextColour(m, 15);
   if (code == kFileNotFound) {
     Locate(m, 21, 12);
-    PrintText(m, "\xAD\xAD NO EXISTE ESE FICHERO !!", true);
+    PrintText(m, s.texts.no_such_file, true);
   } else {
     Locate(m, 21, 15);
     PrintText(m, "Error", true);
@@ -28,7 +29,7 @@ void Recover(CutterState& s, const Failure& f) {
   s.recovery_active = true;
   try {
     s.channels.Close(1);
-    if (s.phase == Phase::kWorkspace) ShowFailureMessage(m, f.code());
+    if (s.phase == Phase::kWorkspace) ShowFailureMessage(s, f.code());
     if (s.phase == Phase::kPictureMenu) {
       s.channels.Close(2);
       s.channels.Close(3);

@@ -25,10 +25,11 @@ std::string AskSpriteName(CutterState& s) {
   return TypedText(EditLine(s, 13, CharacterClass::kLettersAndNumbers, ""));
 }
 
-void ShowNamePrompt(Machine& m) {
+void ShowNamePrompt(CutterState& s) {
+  Machine& m = s.machine;
   ClearMessageArea(m);
   PrintAt(m, panel_colour::kLabel, 20, 15, "Sprite: ");
-  PrintAt(m, panel_colour::kLabel, 21, 15, "Ej. NAVE.SPR");
+  PrintAt(m, panel_colour::kLabel, 21, 15, s.texts.example_sprite);
 }
 
 // A whole number, "-" and up to three digits or four digits; an empty field is 0. Anything else
@@ -46,7 +47,6 @@ int ParseEdge(std::string_view text) {
   return negative ? -value : value;
 }
 
-// Labels are padded to one length so that each covers the one before it.
 int AskEdge(CutterState& s, std::string_view label) {
   PrintAt(s.machine, panel_colour::kLabel, 22, 15, label);
   SetTextColour(s.machine, panel_colour::kMain);
@@ -66,7 +66,7 @@ std::vector<int16_t> ZeroBlock(int size) {
 
 void SaveSprite(CutterState& s) {
   Machine& m = s.machine;
-  ShowNamePrompt(m);
+  ShowNamePrompt(s);
   const std::string name = AskSpriteName(s);
   if (name.empty()) {
     ClearMessageArea(m);
@@ -75,11 +75,11 @@ void SaveSprite(CutterState& s) {
   // Sprites are written into the sprite folder only: a "/" in the name could reach any file,
   // the settings beside the folders among them.
   if (name.find('/') != std::string::npos) throw Failure(kBadFileName);
-  PrintAt(m, panel_colour::kMain, 23, 15, "Intro = 0");
-  const int right_adjustment = AskEdge(s, "Ajuste dcha:   ");
-  const int bottom_trim = AskEdge(s, "Recorte abajo: ");
-  const int left_trim = AskEdge(s, "Recorte izq:   ");
-  const int top_trim = AskEdge(s, "Recorte arriba:");
+  PrintAt(m, panel_colour::kMain, 23, 15, s.texts.enter_is_zero);
+  const int right_adjustment = AskEdge(s, s.texts.right_adjustment);
+  const int bottom_trim = AskEdge(s, s.texts.bottom_trim);
+  const int left_trim = AskEdge(s, s.texts.left_trim);
+  const int top_trim = AskEdge(s, s.texts.top_trim);
   WriteSpriteFile(m, s.channels, s.folders.sprites + name, kPreview, right_adjustment, bottom_trim,
                   left_trim, top_trim, kWorkBound);
   ClearMessageArea(m);
@@ -88,14 +88,14 @@ void SaveSprite(CutterState& s) {
 void LoadSprite(Workspace& w) {
   CutterState& s = w.s;
   Machine& m = s.machine;
-  ShowNamePrompt(m);
+  ShowNamePrompt(s);
   const std::string name = AskSpriteName(s);
   PrintAt(m, panel_colour::kLabel, 22, 15, "Load:");
-  PrintAt(m, panel_colour::kMain, 22, 21, "permite ver si has");
-  PrintAt(m, panel_colour::kMain, 23, 15, "recortado bien el sprite");
+  PrintAt(m, panel_colour::kMain, 22, 21, s.texts.load_help_first);
+  PrintAt(m, panel_colour::kMain, 23, 15, s.texts.load_help_second);
   LoadSpriteIntoPanel(w, s.folders.sprites + name);
   // The key that ends the wait stays in the buffer: the next pass acts on it.
-  Pause(m, 0);
+  PauseForKeyOrClick(m);
   ClearMessageArea(m);
 }
 

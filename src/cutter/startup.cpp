@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kNoInstallation =
     "sprcut: there is no ruta.inf in this folder, so it is no installation: start sprcut in an "
-    "installation folder (for instance build/demo), or lay one out with make_demo FOLDER\n";
+    "installation folder, or lay one out with make_demo ~/sprcut and start sprcut there (or "
+    "start sprcut --home)\n";
 
 // Started outside an installation, the fatal report alone says neither what is missing nor what
 // to do about it.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cutter/texts.h"
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 
@@ -28,9 +29,11 @@ enum class NameAccepted { kNo = 0, kYes = 1 };
 // The state through which start-up, the menu, the editor, the workspace and the recovery steer
 // one another. Lives for the whole run.
 struct CutterState {
-  explicit CutterState(Machine& m) : machine(m) {}
+  explicit CutterState(Machine& m, Language language = Language::kSpanish)
+      : machine(m), texts(TextsIn(language)) {}
 
   Machine& machine;
+  const Texts& texts;
   Phase phase = Phase::kStartUp;
   MenuMode menu_mode = MenuMode::kSciPicture;
   NameAccepted name_accepted = NameAccepted::kNo;

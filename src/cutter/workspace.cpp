@@ -1,9 +1,12 @@
 #include "cutter/workspace.h"
 
+#include <algorithm>
+
 #include "cutter/control_panel.h"
 #include "cutter/editor.h"
 #include "cutter/keys.h"
 #include "cutter/recovery.h"
+#include "cutter/screen_in_view.h"
 #include "cutter/sprite_panel.h"
 #include "platform/error.h"
 #include "platform/letter_case.h"
@@ -30,7 +33,7 @@ constexpr PanelLine kPanelFrame[] = {
 
 struct LegendText {
   int row, column, colour;
-  const char* text;
+  const char* text;  // nullptr: the language's legend of Escape
 };
 
 constexpr LegendText kLegend[] = {
@@ -38,7 +41,7 @@ constexpr LegendText kLegend[] = {
     {20, 18, panel_colour::kMain, "AVE"}, {21, 18, panel_colour::kMain, "OAD"},
     {20, 23, panel_colour::kKey, "V"},    {20, 24, panel_colour::kMain, "=+V"},
     {21, 23, panel_colour::kKey, "v"},    {21, 24, panel_colour::kMain, "=-V"},
-    {23, 17, panel_colour::kKey, "ESC"},  {23, 21, panel_colour::kMain, "= MENU"},
+    {23, 17, panel_colour::kKey, "ESC"},  {23, 21, panel_colour::kMain, nullptr},
     {20, 31, panel_colour::kMain, "X ="}, {21, 31, panel_colour::kMain, "Y ="},
     {23, 31, panel_colour::kMain, "V ="},
 };
@@ -65,7 +68,8 @@ void CaptureBackground(Workspace& w) {
 void DrawLegend(CutterState& s) {
   Machine& m = s.machine;
   for (const LegendText& legend : kLegend) {
-    PrintAt(m, legend.colour, legend.row, legend.column, legend.text);
+    const std::string_view text = legend.text ? legend.text : s.texts.escape_legend;
+    PrintAt(m, legend.colour, legend.row, legend.column, text);
   }
   for (const Divider& divider : kDividers) {
     DrawLine(m, divider.column, 148, divider.column, 191, divider.colour, Shape::kOutline);
@@ -103,9 +107,46 @@ void MoveByKey(Workspace& w) {
   if (w.key == kRightKey && w.x < 261 - step) MoveFrame(w, step, 0);
 }
 
-void ChangeStep(Workspace& w) {
-  if (w.key == "V" && w.s.step <= 4) ++w.s.step;
-  if (w.key == "v" && w.s.step >= 2) --w.s.step;
+// The last row of the picture above the panel: a press below it does not take the frame.
+constexpr int kPictureBottomRow = 142;
+
+// Puts the frame's centre, the picture's pixel (x + 33, y + 27), under the pointer as far as the
+// limits let it, with the erase and capture of a key's move.
+void PlaceFrameAt(Workspace& w, ScreenPoint pointer) {
+  const int x = std::clamp(pointer.x - 33, -7, 260);
+  const int y = std::clamp(pointer.y - 27, -6, 95);
+  if (x == w.x && y == w.y) return;
+  Machine& m = w.s.machine;
+  PasteBlock(m, w.x + 7, w.y + 6, w.background);
+  w.x = x;
+  w.y = y;
+  CaptureBackground(w);
+}
+
+void ChangeStep(Workspace& w, int turns_up, int turns_down) {
+  for (int i = 0; i < turns_up; ++i) {
+    if (w.s.step <= 4) ++w.s.step;
+  }
+  for (int i = 0; i < turns_down; ++i) {
+    if (w.s.step >= 2) --w.s.step;
+  }
+}
+
+void ChangeStepByKey(Workspace& w) { ChangeStep(w, w.key == "V" ? 1 : 0, w.key == "v" ? 1 : 0); }
+
+// A drag that starts on the picture goes on following the pointer over the panel.
+void FollowMouse(Workspace& w) {
+  const MouseReport mouse = PollMouse(w.s.machine);
+  if (mouse.left_presses > 0 && mouse.first_press_at.y <= kPictureBottomRow) w.dragging = true;
+  if (w.dragging) PlaceFrameAt(w, mouse.at);
+  if (!mouse.left_held) w.dragging = false;
+  ChangeStep(w, mouse.wheel_up, mouse.wheel_down);
+}
+
+// The mouse does nothing in the prompts and messages: what it did meanwhile is dropped.
+void DropMouse(Workspace& w) {
+  PollMouse(w.s.machine);
+  w.dragging = false;
 }
 
 // The preview is captured before the outline is drawn, so it never shows the outline.
@@ -123,9 +164,9 @@ void AskToLeave(CutterState& s) {
   ClearMessageArea(m);
   SetTextColour(m, panel_colour::kQuestion);
   Locate(m, 21, 12);
-  PrintText(m, "\xA8VOLVER AL MENU (S/N)?", false);
+  PrintText(m, s.texts.leave_question, false);
   Locate(m, 21, 35);
-  if (EditLine(s, 2, CharacterClass::kLettersAndNumbers, "") == "S ") {
+  if (EditLine(s, 2, CharacterClass::kLettersAndNumbers, "") == s.texts.leave_answer) {
     ClearScreen(m);
     EndProgram(m);
   }
@@ -149,8 +190,10 @@ void EnterWorkspace(Workspace& w) {
   Machine& m = w.s.machine;
   w.frame_colour = FrameColour(ReadPixel(m, 1, 1));
   w.s.phase = Phase::kWorkspace;
+  m.screen_in_view = screen_in_view::kWorkspace;
   DrawControlPanel(m);
   CaptureBackground(w);
+  DropMouse(w);
 }
 
 void RunWorkspacePass(Workspace& w) {
@@ -158,11 +201,16 @@ void RunWorkspacePass(Workspace& w) {
   PrintValues(w);
   w.key = PollKey(w.s.machine);
   MoveByKey(w);
-  ChangeStep(w);
+  FollowMouse(w);
+  ChangeStepByKey(w);
   RefreshFrameAndPreview(w);
-  if (IsLetterKey(w.key, 'S')) SaveSprite(w.s);
-  if (IsLetterKey(w.key, 'L')) LoadSprite(w);
-  if (w.key == kEscapeKey) AskToLeave(w.s);
+  const bool saves = IsLetterKey(w.key, 'S');
+  const bool loads = IsLetterKey(w.key, 'L');
+  const bool leaves = w.key == kEscapeKey;
+  if (saves) SaveSprite(w.s);
+  if (loads) LoadSprite(w);
+  if (leaves) AskToLeave(w.s);
+  if (saves || loads || leaves) DropMouse(w);
 }
 
 void RunWorkspace(CutterState& s) {
@@ -173,6 +221,7 @@ void RunWorkspace(CutterState& s) {
       RunWorkspacePass(w);
     } catch (const Failure& failure) {
       Recover(s, failure);
+      DropMouse(w);
     }
   }
 }

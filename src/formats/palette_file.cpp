@@ -1,5 +1,6 @@
 #include <array>
 
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
 #include "services/screen.h"
@@ -15,7 +16,6 @@ void LoadPaletteFile(Machine& m, FileChannels& channels, int channel, std::strin
     throw;
   }
   channels.Close(channel);
-  for (int i = 0; i < 256; ++i) {
-    SetPaletteEntry(m, i, record[3 * i], record[3 * i + 1], record[3 * i + 2]);
-  }
+  const ColourTable colours = PaletteFileColours(record);
+  for (int i = 0; i < 256; ++i) SetPaletteEntry(m, i, colours[i][0], colours[i][1], colours[i][2]);
 }

@@ -1,5 +1,6 @@
 #include <span>
 
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_files.h"
 #include "platform/dos_files.h"
 #include "platform/error.h"
@@ -7,19 +8,22 @@
 void LoadScreenImage(Machine& m, std::string_view path) {
   if (!dos::IsValidName(path)) throw Failure(kBadFileName);
   dos::File file;  // closed however the load ends
-  if (int error = file.Open(path, dos::Access::kRead)) throw Failure(ReadingOpenCode(error));
+  if (dos::Error error = file.Open(path, dos::Access::kRead); error != dos::Error::kOk)
+    throw Failure(ReadingOpenCode(error));
 
   std::array<uint8_t, kScreenImageHeaderBytes> header{};
   size_t done = 0;
-  if (int error = file.Read(header, done)) throw Failure(TransferCode(error));
-  if (done < header.size() || header[0] != kScreenImageFlag) throw Failure(kBadFileMode);
+  if (dos::Error error = file.Read(header, done); error != dos::Error::kOk) {
+    throw Failure(TransferCode(error));
+  }
 
   // A length word can never pass the end of the 64 KiB segment, which the memory spans.
-  const size_t length = ScreenImageLength(header);
+  const size_t length = ScreenImageDataLength(std::span(header).first(done));
   static_assert(0xFFFF <= Vga::kSegmentBytes);
-  if (int error = file.Read(std::span(m.vga.memory).first(length), done)) {
+  if (dos::Error error = file.Read(std::span(m.vga.memory).first(length), done);
+      error != dos::Error::kOk) {
     throw Failure(TransferCode(error));
   }
   if (done < length) throw Failure(kBadFileMode);
-  if (int error = file.Close()) throw Failure(TransferCode(error));
+  if (dos::Error error = file.Close(); error != dos::Error::kOk) throw Failure(TransferCode(error));
 }

@@ -4,63 +4,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/folder_index.h"
 
 // DOS-style files on the host: letter case does not tell names apart, a file whose owner-write
-// bit is clear is read-only (for root too), and failures are DOS error numbers.
+// bit is clear is read-only (for root too), and failures are DOS errors.
 namespace dos {
-
-enum Error : int {
-  kOk = 0,
-  kFileNotFound = 2,
-  kPathNotFound = 3,
-  kTooManyOpenFiles = 4,
-  kAccessDenied = 5,
-  kInvalidHandle = 6,
-  kSharingViolation = 32,
-  kLockViolation = 33,
-  // Disk faults: 0x100 + the critical-error code (0 write-protected, 2 drive not ready, 12
-  // general failure); the converter reports them as 150 + that code.
-  kFaultBase = 0x100,
-  kWriteProtected = kFaultBase + 0,
-  kDriveNotReady = kFaultBase + 2,
-  kGeneralFailure = kFaultBase + 12,
-};
 
 enum class Access { kRead, kWrite, kReadWrite };
 
-// Makes the nth open (or create), read, write or close from now on fail as if the host had
-// reported `host_errno`, so that tests can reach the failures a healthy disk never gives.
-struct Fault {
-  enum Op { kOpen, kRead, kWrite, kClose } op;
-  int nth;
-  int host_errno;
-};
-void InjectFault(Fault fault);
-void ClearFaults();
-// The same from a text "op:nth:errno-name", e.g. "write:2:ENOSPC"; false when it is malformed.
-bool InjectFaultFromText(std::string_view text);
-// Reads the SPRCUT_DOS_FAULT environment variable, if set; false when it is malformed.
-bool InjectFaultFromEnvironment();
-
-// Whether DOS takes the two names for one: its letters have no case.
-bool SameName(std::string_view a, std::string_view b);
-
-// A name DOS accepts: no control character, quotation mark or one of + , : ; < = > [ ] |
-// in any of its parts. Both '/' and '\' separate folders.
-bool IsValidName(std::string_view path);
-
-// The host path that a DOS-style path names: each part that exists in another letter case is
-// taken in that case (FindEntry in folder_index.h says which, where several do). Parts that do not
-// exist are kept as given.
-std::string ResolvePath(std::string_view path);
-
-// An open DOS file; closed when destroyed. Every call returns kOk or a DOS error number.
+// An open DOS file; closed when destroyed. Every call returns Error::kOk or the DOS error.
 class File {
  public:
   File() = default;
@@ -71,38 +32,45 @@ class File {
   ~File();
 
   // Opens an existing plain file; anything else (a folder, a device, a named pipe) is refused
-  // with kAccessDenied, without waiting for a pipe's other end.
-  int Open(std::string_view path, Access access);
+  // with Error::kAccessDenied, without waiting for a pipe's other end.
+  [[nodiscard]] Error Open(std::string_view path, Access access);
   // Creates a file of length 0, replacing a file of that name in any letter case. A symbolic link
-  // of that name is replaced by the new file, except that a device it leads to is written.
-  int Create(std::string_view path);
+  // of that name is replaced by the new file. A named pipe, a socket or a device, by that name or
+  // through a link, is refused with Error::kAccessDenied, as it may block a writer for ever or
+  // never keep what is written; only /dev/null is written, in place.
+  [[nodiscard]] Error Create(std::string_view path);
   // Creates a file beside `path` that Commit() later puts in its place, so that a write which
-  // fails half-way leaves the old file as it was; a device is written in place instead. The
-  // name itself is replaced, never the file a link of that name leads to. The temporary carries
-  // the process id: until Commit or Close, a SIGINT, SIGTERM or SIGHUP that would end the program
-  // removes it first, and the first replacement in a folder removes those of runs that are gone.
-  int CreateReplacement(std::string_view path);
+  // fails half-way leaves the old file as it was; what Create refuses is refused, and /dev/null
+  // is written in place. The name itself is replaced, never the file a link of that name leads
+  // to. The temporary carries the process id and is locked while it is open: until Commit or
+  // Close, a SIGINT, SIGTERM or SIGHUP that would end the program removes it first, and a
+  // replacement in a folder removes those of runs that are gone.
+  [[nodiscard]] Error CreateReplacement(std::string_view path);
   // Puts a file from CreateReplacement in place of its target, then closes it. The data and then
   // the folder are flushed to the disk, so that the new file outlasts a power cut once it is in
-  // place.
-  int Commit();
+  // place; a failure, or an ending signal before it is through, leaves the target as it was.
+  [[nodiscard]] Error Commit();
   // Whether `path` leads to this open file (the same device and inode), by any name or link.
   bool SameFileAs(std::string_view path) const;
 
   // One request each; `done` is what was transferred (fewer than asked at the end of the file,
   // or when the disk is full).
-  int Read(std::span<uint8_t> buffer, size_t& done);
-  int Write(std::span<const uint8_t> data, size_t& done);
-  int Seek(uint32_t offset);
-  int Close();
+  [[nodiscard]] Error Read(std::span<uint8_t> buffer, size_t& done);
+  [[nodiscard]] Error Write(std::span<const uint8_t> data, size_t& done);
+  [[nodiscard]] Error Seek(uint32_t offset);
+  Error Close();
   bool is_open() const { return fd_ >= 0; }
 
  private:
   friend class ReplacementBatch;
 
-  // Create and CreateReplacement for a path already resolved to the host's.
-  int CreateAt(const std::string& host_path);
-  int CreateReplacementOf(const std::string& target);
+  // Create and CreateReplacement for a path already resolved to the host's. A batch sweeps a
+  // folder and locks a temporary there only for its first file in it.
+  Error CreateAt(const std::string& host_path);
+  Error CreateReplacementOf(const std::string& target, bool sweep_and_lock);
+  // Closes the descriptor and leaves it -1; the host errno of a failure (an injected one first),
+  // or 0.
+  int CloseHandle();
 
   int fd_ = -1;
   std::string replacement_of_;  // target of a file from CreateReplacement
@@ -122,15 +90,18 @@ class ReplacementBatch {
 
   // File::CreateReplacement, for a file that Add then hands to the batch once it is written. The
   // name is looked up in its folder as the batch first found it, with the batch's own files since
-  // (FoldersAsFound), so that the folder is not read again for each new file.
-  int CreateReplacement(File& file, std::string_view path);
+  // (FoldersAsFound), so that the folder is not read again for each new file. A name that DOS
+  // takes for one the batch already has is refused with Error::kSharingViolation.
+  [[nodiscard]] Error CreateReplacement(File& file, std::string_view path);
   // Closes `file`, from CreateReplacement, and keeps it to be put in place by Commit; a failure
-  // removes it. A device written in place is only closed.
-  int Add(File& file);
+  // removes it. /dev/null written in place is only closed.
+  [[nodiscard]] Error Add(File& file);
   // Flushes the files' data to their disks, checks that every target may still be written, puts
-  // each file in place in the order added, and flushes their folders. On a failure the files not
-  // yet in place are removed, and failed_target() is the host path the error concerns.
-  int Commit();
+  // each file in place in the order added, and flushes their folders. All or nothing: on a
+  // failure, or an ending signal before Commit is through, every target is left as it was (the
+  // files it replaces are kept beside it until then), and failed_target() is the host path the
+  // error concerns.
+  [[nodiscard]] Error Commit();
   const std::string& failed_target() const { return failed_target_; }
 
  private:
@@ -145,19 +116,29 @@ class ReplacementBatch {
     int fd;  // of the batch's first file there, opened before anything was written to the disk
     std::string first_target;
   };
+  // A folder the batch writes into, with its first temporary there held open: its lock tells
+  // another run's sweep that this one lives, until the batch is through.
+  struct Folder {
+    std::string host_path;
+    int locked_fd;
+  };
   // Puts each temporary in place of its target, in order, once every target may still be
-  // written, and then flushes their folders; a single replacement is committed the same way.
-  // `placed` is how many are in place, `failed_target` the host path an error concerns.
-  static int PutInPlace(std::span<const Replacement> replacements, size_t& placed,
-                        std::string& failed_target);
-  int KeepDisk(const File& file);
-  int FlushDisks();
-  void Abandon(size_t first);
-  void CloseDisks();
+  // written, and then flushes their folders; all or nothing, and every temporary is gone or in
+  // place when it returns. A single replacement is committed the same way. `failed_target` is
+  // the host path an error concerns.
+  static Error PutInPlace(std::span<const Replacement> replacements, std::string& failed_target);
+  std::string ResolveTarget(std::string_view path);
+  Error KeepFolder(const File& file);
+  Error FlushDisks();
+  void Abandon();
+  void CloseFolders();
 
   FoldersAsFound folders_;
+  std::map<std::string, std::string> resolved_folders_;  // as given, then as found
+  std::set<std::string> targets_;                        // in lower case, for the one-name rule
   std::vector<Replacement> replacements_;
   std::vector<Disk> disks_;
+  std::vector<Folder> folders_written_;
   std::string failed_target_;
 };
 

@@ -4,17 +4,15 @@
 
 namespace {
 
-bool IsDiskFault(int dos_error) { return dos_error >= dos::kFaultBase; }
-
 // How the cutter reports a failed open of a file it means to write (or create).
-int16_t WritingOpenCode(int dos_error) {
+int16_t WritingOpenCode(dos::Error dos_error) {
   switch (dos_error) {
-    case dos::kPathNotFound:
+    case dos::Error::kPathNotFound:
       return kPathNotFound;
-    case dos::kTooManyOpenFiles:
+    case dos::Error::kTooManyOpenFiles:
       return kTooManyFiles;
-    case dos::kSharingViolation:
-    case dos::kLockViolation:
+    case dos::Error::kSharingViolation:
+    case dos::Error::kLockViolation:
       return kPermissionDenied;
     default:
       return kPathFileAccessError;
@@ -23,22 +21,22 @@ int16_t WritingOpenCode(int dos_error) {
 
 }  // namespace
 
-int16_t ReadingOpenCode(int dos_error) {
+int16_t ReadingOpenCode(dos::Error dos_error) {
   switch (dos_error) {
-    case dos::kAccessDenied:
+    case dos::Error::kAccessDenied:
       return kPathFileAccessError;
-    case dos::kPathNotFound:
-    case dos::kTooManyOpenFiles:
-    case dos::kSharingViolation:
-    case dos::kLockViolation:
+    case dos::Error::kPathNotFound:
+    case dos::Error::kTooManyOpenFiles:
+    case dos::Error::kSharingViolation:
+    case dos::Error::kLockViolation:
       return WritingOpenCode(dos_error);
     default:
       return kFileNotFound;
   }
 }
 
-int16_t TransferCode(int dos_error) {
-  return IsDiskFault(dos_error) ? kDeviceIoError : kPathFileAccessError;
+int16_t TransferCode(dos::Error dos_error) {
+  return dos::IsDiskFault(dos_error) ? kDeviceIoError : kPathFileAccessError;
 }
 
 FileChannels::Channel& FileChannels::At(int channel) {
@@ -61,35 +59,39 @@ FileChannels::Channel& FileChannels::ReadyFor(int channel, std::string_view path
 
 void FileChannels::OpenForInput(int channel, std::string_view path) {
   Channel& slot = ReadyFor(channel, path);
-  if (int error = slot.file.Open(path, dos::Access::kRead)) throw Failure(ReadingOpenCode(error));
+  if (dos::Error error = slot.file.Open(path, dos::Access::kRead); error != dos::Error::kOk)
+    throw Failure(ReadingOpenCode(error));
 }
 
 void FileChannels::OpenRecord(int channel, std::string_view path) {
   Channel& slot = ReadyFor(channel, path);
   // Writing may be refused by the file or by its medium.
-  int error = dos::kAccessDenied;
+  dos::Error error = dos::Error::kAccessDenied;
   for (dos::Access access : {dos::Access::kReadWrite, dos::Access::kWrite, dos::Access::kRead}) {
     error = slot.file.Open(path, access);
-    if (error != dos::kAccessDenied && error != dos::kWriteProtected) break;
+    if (error != dos::Error::kAccessDenied && error != dos::Error::kWriteProtected) break;
   }
-  if (error == dos::kFileNotFound) error = slot.file.Create(path);
-  if (error != dos::kOk) throw Failure(WritingOpenCode(error));
+  if (error == dos::Error::kFileNotFound) error = slot.file.Create(path);
+  if (error != dos::Error::kOk) throw Failure(WritingOpenCode(error));
 }
 
 void FileChannels::OpenForOutput(int channel, std::string_view path) {
   Channel& slot = ReadyFor(channel, path);
-  if (int error = slot.file.CreateReplacement(path)) throw Failure(WritingOpenCode(error));
+  if (dos::Error error = slot.file.CreateReplacement(path); error != dos::Error::kOk)
+    throw Failure(WritingOpenCode(error));
 }
 
 void FileChannels::CommitOutput(int channel) {
   Channel& slot = At(channel);
-  if (int error = slot.file.Commit()) throw Failure(TransferCode(error));
+  if (dos::Error error = slot.file.Commit(); error != dos::Error::kOk)
+    throw Failure(TransferCode(error));
 }
 
 size_t FileChannels::Read(int channel, std::span<uint8_t> buffer) {
   Channel& slot = WithFile(channel);
   size_t done = 0;
-  if (int error = slot.file.Read(buffer, done)) throw Failure(TransferCode(error));
+  if (dos::Error error = slot.file.Read(buffer, done); error != dos::Error::kOk)
+    throw Failure(TransferCode(error));
   return done;
 }
 
@@ -97,20 +99,23 @@ std::span<const uint8_t> FileChannels::ReadAhead(int channel) {
   Channel& slot = WithFile(channel);
   if (slot.read_ahead.empty()) slot.read_ahead.resize(kReadAhead);
   size_t done = 0;
-  if (int error = slot.file.Read(slot.read_ahead, done)) throw Failure(TransferCode(error));
+  if (dos::Error error = slot.file.Read(slot.read_ahead, done); error != dos::Error::kOk)
+    throw Failure(TransferCode(error));
   return std::span(slot.read_ahead).first(done);
 }
 
 void FileChannels::Write(int channel, std::span<const uint8_t> data) {
   Channel& slot = WithFile(channel);
   size_t done = 0;
-  if (int error = slot.file.Write(data, done)) throw Failure(TransferCode(error));
+  if (dos::Error error = slot.file.Write(data, done); error != dos::Error::kOk)
+    throw Failure(TransferCode(error));
   if (done < data.size()) throw Failure(kDiskFull);
 }
 
 void FileChannels::Close(int channel) {
   Channel& slot = At(channel);
-  if (int error = slot.file.Close()) throw Failure(TransferCode(error));
+  if (dos::Error error = slot.file.Close(); error != dos::Error::kOk)
+    throw Failure(TransferCode(error));
 }
 
 void FileChannels::CloseAll() {

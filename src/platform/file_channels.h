@@ -12,8 +12,8 @@
 // The cutter's codes for a DOS error of opening a file only to read it (53 for any failure not
 // otherwise named), and of a read or write (57 for a disk fault, 75 otherwise). Shared with
 // the loaders that open their files without a channel.
-int16_t ReadingOpenCode(int dos_error);
-int16_t TransferCode(int dos_error);
+int16_t ReadingOpenCode(dos::Error dos_error);
+int16_t TransferCode(dos::Error dos_error);
 
 // The cutter's numbered file channels 1 to 6, each holding one open file for the length of one
 // operation. Failures throw Failure with the cutter's codes (64 for a bad name, and the codes

@@ -47,6 +47,9 @@ struct Index {
 };
 
 using FolderKey = std::pair<dev_t, ino_t>;
+// One cache for the process, as the folders it holds are the process's: every part of the
+// programs opens files through the layer without a handle to pass around, and a folder read for
+// one of them serves all while its stamps hold.
 std::map<FolderKey, Index> indexes;
 uint64_t reads_made = 0;
 
@@ -205,15 +208,19 @@ std::vector<std::string> NamesStartingWith(const std::string& folder, std::strin
   return names;
 }
 
+void ForgetIndexes() { indexes.clear(); }
+
 FolderChange::FolderChange(const std::string& host_path) : folder_(ParentOf(host_path)) {
   if (!indexes.empty()) expected_ = StampOf(folder_);
 }
 
-void FolderChange::Added(const std::string& host_path) { Apply(host_path, true); }
+void FolderChange::Added(const std::string& host_path) { Apply(nullptr, &host_path); }
 
-void FolderChange::Removed(const std::string& host_path) { Apply(host_path, false); }
+void FolderChange::Removed(const std::string& host_path) { Apply(&host_path, nullptr); }
 
-void FolderChange::Apply(const std::string& host_path, bool added) {
+void FolderChange::Renamed(const std::string& from, const std::string& to) { Apply(&from, &to); }
+
+void FolderChange::Apply(const std::string* removed, const std::string* added) {
   if (!expected_) return;
   auto found = indexes.find(KeyOf(*expected_));
   if (found == indexes.end() || !SameStamp(found->second.stamp, *expected_)) return;
@@ -225,11 +232,19 @@ void FolderChange::Apply(const std::string& host_path, bool added) {
     expected_.reset();
     return;
   }
-  std::string name = NameOf(host_path);
-  auto [first, last] = index.names.equal_range(name);
-  auto spelled = std::find_if(first, last, [&](const auto& entry) { return entry.first == name; });
-  if (added && spelled == last) index.names.emplace(name, kListedLast);
-  if (!added && spelled != last) index.names.erase(spelled);
+  auto spelled = [&](const std::string& name) {
+    auto [first, last] = index.names.equal_range(name);
+    auto entry = std::find_if(first, last, [&](const auto& entry) { return entry.first == name; });
+    return std::pair(entry, entry != last);
+  };
+  if (removed != nullptr) {
+    auto [entry, listed] = spelled(NameOf(*removed));
+    if (listed) index.names.erase(entry);
+  }
+  if (added != nullptr) {
+    std::string name = NameOf(*added);
+    if (!spelled(name).second) index.names.emplace(std::move(name), kListedLast);
+  }
   index.stamp = *stamp;
   index.settled = index.settled && Settled(*stamp, before);
   expected_ = stamp;

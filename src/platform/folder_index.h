@@ -41,6 +41,11 @@ class FoldersAsFound {
 // or removed within the clock's step of its stamps.
 std::vector<std::string> NamesStartingWith(const std::string& folder, std::string_view prefix);
 
+// Drops every folder's index, after a change made to the folders past this layer that their stamps
+// may not show (where stamps are whole seconds, one made within the second of a read): each folder
+// is read anew when next looked into.
+void ForgetIndexes();
+
 // Which folder an index belongs to and the time stamps it was read or last changed with.
 struct FolderStamp {
   dev_t device;
@@ -56,9 +61,11 @@ class FolderChange {
   explicit FolderChange(const std::string& host_path);  // the folder that holds host_path
   void Added(const std::string& host_path);
   void Removed(const std::string& host_path);
+  // `from` gone and `to` added, both in the folder.
+  void Renamed(const std::string& from, const std::string& to);
 
  private:
-  void Apply(const std::string& host_path, bool added);
+  void Apply(const std::string* removed, const std::string* added);
 
   std::string folder_;
   // The stamps the index must still have for the change to be applied: anything else means that

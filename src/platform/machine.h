@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/shell.h"
 #include "platform/speaker.h"
 #include "platform/vga.h"
@@ -33,6 +35,7 @@ struct Machine {
   Host& host;
   Vga vga;
   Keyboard keyboard;
+  Mouse mouse;
   Speaker speaker;
   TextCursor text;
   // The environment that commands are started with, "NAME=value" entries.
@@ -40,4 +43,7 @@ struct Machine {
   // The programs that commands run inside this process; none where the host starts processes.
   std::vector<BuiltInProgram> built_in_programs;
   std::ostream* trace = nullptr;
+  // What the program says it shows, for the front end's help; empty until it says. The machine
+  // does not read it.
+  std::string_view screen_in_view;
 };

@@ -238,6 +238,8 @@ std::string PollKey(Machine& m) {
   return std::string{'\0', static_cast<char>(key->scan)};
 }
 
+MouseReport PollMouse(Machine& m) { return m.mouse.Poll(); }
+
 void PlayTone(Machine& m, int frequency, float duration_ticks) {
   bool bad_frequency = frequency < 0 || (frequency >= 1 && frequency <= 36);
   // Written so that a NaN duration fails as well.
@@ -270,6 +272,15 @@ void Pause(Machine& m, int32_t seconds) {
     if (deadline && m.NowUs() >= *deadline) return;
     m.host.Idle(deadline);
   }
+}
+
+void PauseForKeyOrClick(Machine& m) {
+  const uint64_t keys_before = m.keyboard.presses();
+  const uint64_t clicks_before = m.mouse.presses();
+  while (m.keyboard.presses() == keys_before && m.mouse.presses() == clicks_before) {
+    m.host.Idle(std::nullopt);
+  }
+  m.mouse.Poll();
 }
 
 void EndProgram(Machine& m, int status) {

@@ -80,6 +80,9 @@ void SetPaletteEntry(Machine& m, int index, int red, int green, int blue);
 // every one after it are idle moments of the host, and a key it presses then comes at the next
 // poll.
 std::string PollKey(Machine& m);
+// The mouse since the last poll. Never waits and is never an idle moment: the program polls it
+// beside the keyboard, whose polls are.
+MouseReport PollMouse(Machine& m);
 // Queues a tone of `frequency` Hz (0: silence) for 22 x `duration_ticks` units of about 2.6 ms,
 // first waiting until a sounding tone has less than 2 ms left, and returns while it sounds. A
 // duration of 0 silences the speaker and drops what is queued. Fails for 1 to 36 Hz or a
@@ -88,6 +91,9 @@ void PlayTone(Machine& m, int frequency, float duration_ticks);
 // Waits for a key pressed after the call (0 seconds), or at most 18 n + n / 5 ticks, rounded.
 // The key stays in the buffer after those already waiting.
 void Pause(Machine& m, int32_t seconds);
+// Pause(m, 0) that a left press ends as well; a key that ends it stays in the buffer, a press
+// is used up.
+void PauseForKeyOrClick(Machine& m);
 
 // Silences the speaker, puts back the text screen and ends the program with `status`; the open
 // files close as the program's state is left. The fatal error report ends this way with 255.

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "sprconv/files.h"
 #include "sprconv/import.h"
 
 // The subcommands, each with the arguments its command line gives. Each throws UserError for
@@ -61,6 +63,8 @@ struct CutArguments {
 };
 void RunCut(const CutArguments& arguments);
 
-// The screen a picture source gives: a pair or an SCI picture as it is, any other picture
-// imported with the source's options.
-ScreenPicture LoadScreen(const PictureSource& source);
+// The files of a picture source, read into `inputs`.
+void ReadSource(const PictureSource& source, Inputs& inputs);
+// The screen a picture source gives, from its files' bytes in `inputs`: a pair or an SCI picture
+// as it is, any other picture imported with the source's options.
+ScreenPicture LoadScreen(const PictureSource& source, Inputs& inputs);

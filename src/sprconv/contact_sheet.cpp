@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "platform/font.h"
 
@@ -11,6 +12,15 @@ constexpr int kMargin = 4;
 constexpr int kGlyphSize = 8;
 // Sheets wider than this get more rows instead.
 constexpr int kWidestSheet = 1024;
+// A label is drawn to this many characters, an 8.3 name's, so that long names from a list
+// cannot make every tile, and the sheet, wide beyond measure.
+constexpr size_t kLongestLabel = 12;
+
+// The label as drawn: a longer one ends in '~' at the bound.
+std::string DrawnLabel(const std::string& label) {
+  if (label.size() <= kLongestLabel) return label;
+  return label.substr(0, kLongestLabel - 1) + "~";
+}
 
 int Brightness(const std::array<uint8_t, 3>& colour) { return colour[0] + colour[1] + colour[2]; }
 
@@ -26,8 +36,8 @@ uint8_t IndexBy(const ColourTable& palette, bool brightest) {
 Sheet ContactSheet(const std::vector<SheetEntry>& entries, const ColourTable& palette) {
   int tile_width = 0, tile_height = 0;
   for (const SheetEntry& entry : entries) {
-    tile_width =
-        std::max({tile_width, entry.width, static_cast<int>(entry.label.size()) * kGlyphSize});
+    const int label_width = static_cast<int>(std::min(entry.label.size(), kLongestLabel));
+    tile_width = std::max({tile_width, entry.width, label_width * kGlyphSize});
     tile_height = std::max(tile_height, entry.height);
   }
   tile_width += 2 * kMargin;
@@ -50,8 +60,9 @@ Sheet ContactSheet(const std::vector<SheetEntry>& entries, const ColourTable& pa
                   sheet.pixels.begin() + static_cast<ptrdiff_t>(top + y) * sheet.width + left);
     }
     const int label_top = top + tile_height - 2 * kMargin - kGlyphSize;
-    for (size_t c = 0; c < entry.label.size(); ++c) {
-      const auto& glyph = Glyph(static_cast<uint8_t>(entry.label[c]));
+    const std::string label = DrawnLabel(entry.label);
+    for (size_t c = 0; c < label.size(); ++c) {
+      const auto& glyph = Glyph(static_cast<uint8_t>(label[c]));
       for (int y = 0; y < kGlyphSize; ++y) {
         for (int x = 0; x < kGlyphSize; ++x) {
           if ((glyph[y] & (0x80 >> x)) == 0) continue;

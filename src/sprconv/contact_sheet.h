@@ -21,5 +21,6 @@ struct Sheet {
 };
 
 // All the cuts in rows of tiles, each above its label, on the palette's darkest colour with the
-// labels in its brightest, so that a sheet of any picture can be read.
+// labels in its brightest, so that a sheet of any picture can be read. A label of more than 12
+// characters is drawn as its first 11 and '~'.
 Sheet ContactSheet(const std::vector<SheetEntry>& entries, const ColourTable& palette);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct Cut {
   std::string sprite_path;
   std::string label;
   Rect rect;
+  std::string listed_name;  // the name a list gives it; empty for a grid's cell
 };
 
 // "AxB" with the separator given, as two whole numbers.
@@ -74,14 +76,13 @@ std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& pi
   std::vector<Cut> cuts;
   for (size_t i = 0; i < cells.size(); ++i) {
     const std::string label = Numbered("", static_cast<int>(i) + 1, digits);
-    cuts.push_back({arguments.out + label + ".SPR", label, cells[i]});
+    cuts.push_back({arguments.out + label + ".SPR", label, cells[i], ""});
   }
   return cuts;
 }
 
 // A list file: one cut a line, NAME X Y W H; blank lines and lines from '#' are left out.
-std::vector<Cut> ListedCuts(const CutArguments& arguments) {
-  const std::vector<uint8_t> bytes = ReadInputFile(arguments.list);
+std::vector<Cut> ListedCuts(const CutArguments& arguments, std::span<const uint8_t> bytes) {
   std::istringstream lines(std::string(bytes.begin(), bytes.end()));
   std::vector<Cut> cuts;
   int number = 0;
@@ -98,10 +99,15 @@ std::vector<Cut> ListedCuts(const CutArguments& arguments) {
                       ": expected NAME X Y W H");
     }
     const std::string file = WithoutExtension(name) == name ? name + ".SPR" : name;
-    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect});
+    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect, name});
   }
   if (cuts.empty()) throw UserError(arguments.list + ": lists no cut");
   return cuts;
+}
+
+// A list names files inside --out only: a folder part could reach any file of the user's.
+bool IsPlainName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
 std::string RectText(const Rect& rect) {
@@ -109,7 +115,7 @@ std::string RectText(const Rect& rect) {
          std::to_string(rect.x) + "," + std::to_string(rect.y);
 }
 
-void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
+void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments, const Inputs& inputs) {
   std::vector<std::string> outputs;
   for (const Cut& cut : cuts) {
     const Rect& r = cut.rect;
@@ -125,7 +131,14 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments) {
     if (arguments.png) outputs.push_back(WithExtension(cut.sprite_path, "PNG"));
   }
   if (!arguments.sheet.empty()) outputs.push_back(arguments.sheet);
-  CheckOutputNames(outputs, arguments.force);
+  CheckNamedOnce(outputs);
+  for (const Cut& cut : cuts) {
+    if (!cut.listed_name.empty() && !IsPlainName(cut.listed_name)) {
+      throw UserError(arguments.list + ": " + cut.listed_name +
+                      ": a cut's name is a file name inside --out, without '/', '\\' or '..'");
+    }
+  }
+  CheckOutputs(outputs, arguments.force, inputs);
 }
 
 }  // namespace
@@ -134,10 +147,15 @@ void RunCut(const CutArguments& arguments) {
   if (arguments.grid.empty() == arguments.list.empty()) {
     throw UserError("cut: give either --grid or --list");
   }
-  const ScreenPicture picture = LoadScreen(arguments.source);
-  const std::vector<Cut> cuts =
-      arguments.list.empty() ? GridCuts(arguments, picture) : ListedCuts(arguments);
-  CheckCuts(cuts, arguments);
+  Inputs inputs;
+  ReadSource(arguments.source, inputs);
+  if (!arguments.list.empty()) inputs.Read(arguments.list);
+
+  const ScreenPicture picture = LoadScreen(arguments.source, inputs);
+  const std::vector<Cut> cuts = arguments.list.empty()
+                                    ? GridCuts(arguments, picture)
+                                    : ListedCuts(arguments, inputs.Read(arguments.list));
+  CheckCuts(cuts, arguments, inputs);
 
   OutputFiles files;
   std::vector<SheetEntry> sheet_entries;

@@ -13,11 +13,11 @@
 constexpr int64_t kLargestPicturePixels = int64_t{64} << 20;
 
 // Decodes the bytes of the picture file `name` in one of the raster formats of DecodableFormats,
-// with the picture library. An indexed picture (8-bit PNG, PCX, GIF, BMP and the like) keeps its
+// known by its signature. An indexed picture (8-bit PNG, PCX, GIF, BMP and the like) keeps its
 // indices and palette exactly; anything else comes as true colour. A TGA file, which has no
-// signature, is known by the name's extension. Throws UserError naming the file and the
-// library's reason for bytes it cannot decode, and for a picture of more than
-// kLargestPicturePixels pixels.
+// signature, is known by the name's extension. Throws UserError naming the file and the reason
+// for bytes it cannot decode (a picture that ends before its data do among them), and for a
+// picture of more than kLargestPicturePixels pixels.
 DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& name);
 
 // The formats DecodePicture reads, for the help text.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture_file_bytes.h"
 #include "sprconv/commands.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
@@ -28,11 +29,14 @@ void RunExport(const ExportArguments& arguments) {
   for (const std::string* output : {&arguments.png, &arguments.basic, &arguments.c}) {
     if (!output->empty()) outputs.push_back(*output);
   }
-  CheckOutputNames(outputs, arguments.force);
-
-  const Sprite sprite = ReadSprite(arguments.sprite);
+  Inputs inputs;
+  const std::vector<uint8_t>& sprite_bytes = inputs.Read(arguments.sprite);
   std::optional<ColourTable> palette;
-  if (!arguments.palette.empty()) palette = ReadPaletteFile(arguments.palette);
+  if (!arguments.palette.empty()) palette = PaletteFileColours(inputs.Read(arguments.palette));
+  CheckNamedOnce(outputs);
+  CheckOutputs(outputs, arguments.force, inputs);
+
+  const Sprite sprite = ParseSprite(sprite_bytes, arguments.sprite);
   OutputFiles files;
   if (!arguments.png.empty()) {
     files.Write(arguments.png,

@@ -1,11 +1,13 @@
 #include "sprconv/files.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/dos_files.h"
 #include "platform/letter_case.h"
@@ -16,12 +18,6 @@ namespace {
 // Far above any picture sprconv takes, and a bound on the memory a wrong file name can cost.
 constexpr size_t kLargestInputBytes = size_t{512} << 20;
 
-bool Exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(dos::ResolvePath(path), error).type() !=
-         std::filesystem::file_type::not_found;
-}
-
 bool IsFolder(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_directory(dos::ResolvePath(path), error);
@@ -31,7 +27,7 @@ dos::File OpenInputFile(const std::string& path) {
   if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
   if (IsFolder(path)) throw UserError(path + ": a folder, not a file");
   dos::File file;
-  if (int error = file.Open(path, dos::Access::kRead)) {
+  if (dos::Error error = file.Open(path, dos::Access::kRead); error != dos::Error::kOk) {
     throw UserError(path + ": cannot open it (" + DosErrorText(error) + ")");
   }
   return file;
@@ -40,7 +36,7 @@ dos::File OpenInputFile(const std::string& path) {
 // One read into `buffer`; 0 at the end of the file.
 size_t ReadSome(dos::File& file, const std::string& path, std::span<uint8_t> buffer) {
   size_t done = 0;
-  if (int error = file.Read(buffer, done)) {
+  if (dos::Error error = file.Read(buffer, done); error != dos::Error::kOk) {
     throw UserError(path + ": cannot read it (" + DosErrorText(error) + ")");
   }
   return done;
@@ -57,43 +53,7 @@ struct SameNameEqual {
   bool operator()(std::string_view a, std::string_view b) const { return dos::SameName(a, b); }
 };
 
-[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
-  throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
-}
-
-void WriteAll(dos::File& file, const std::string& path, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  if (int error = file.Write(bytes, done)) ThrowWriteError(path, error);
-  if (done < bytes.size()) throw UserError(path + ": cannot write it (the disk is full)");
-}
-
-std::span<const uint8_t> BytesOf(const std::string& text) {
-  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-}  // namespace
-
-std::string DosErrorText(int error) {
-  switch (error) {
-    case dos::kFileNotFound:
-      return "no such file";
-    case dos::kPathNotFound:
-      return "no such folder";
-    case dos::kTooManyOpenFiles:
-      return "too many open files, or the disk is full";
-    case dos::kAccessDenied:
-      return "access denied";
-    case dos::kWriteProtected:
-      return "the disk is write-protected";
-    case dos::kDriveNotReady:
-      return "the drive is not ready";
-    default:
-      return "DOS error " + std::to_string(error);
-  }
-}
-
-std::vector<uint8_t> ReadInputFile(const std::string& path) {
-  dos::File file = OpenInputFile(path);
+std::vector<uint8_t> ReadWhole(dos::File& file, const std::string& path) {
   std::vector<uint8_t> bytes;
   std::vector<uint8_t> chunk(size_t{1} << 16);
   while (const size_t done = ReadSome(file, path, chunk)) {
@@ -107,35 +67,87 @@ std::vector<uint8_t> ReadInputFile(const std::string& path) {
   return bytes;
 }
 
-void CheckInputFile(const std::string& path) {
-  dos::File file = OpenInputFile(path);
-  uint8_t first = 0;
-  if (ReadSome(file, path, std::span(&first, 1)) == 0) {
-    throw UserError(path + ": the file is empty");
-  }
-}
-
-void CheckOutputName(const std::string& path, bool force) {
+// CheckOutputs for one output, but for the inputs; whether the output exists, as only then can it
+// be an input too.
+bool CheckedOutputExists(const std::string& path, bool force) {
   if (!dos::IsValidName(path)) throw UserError(path + ": a name DOS does not accept");
-  if (IsFolder(path)) throw UserError(path + ": a folder is in the way");
-  if (!force && Exists(path)) {
-    throw UserError(path + ": exists already; --force replaces it");
+  std::error_code error;
+  const std::filesystem::path host(dos::ResolvePath(path));
+  const std::filesystem::file_type type = std::filesystem::symlink_status(host, error).type();
+  // A name too long for the host, or in a folder that cannot be searched, is none that can be
+  // written; without this it would pass for one that exists.
+  if (type == std::filesystem::file_type::none) {
+    throw UserError(path + ": cannot write it (" + error.message() + ")");
+  }
+  if (type == std::filesystem::file_type::directory ||
+      (type == std::filesystem::file_type::symlink && std::filesystem::is_directory(host, error))) {
+    throw UserError(path + ": a folder is in the way");
+  }
+  const bool exists = type != std::filesystem::file_type::not_found;
+  if (!force && exists) throw UserError(path + ": exists already; --force replaces it");
+  return exists;
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& path, dos::Error error) {
+  throw UserError(path + ": cannot write it (" + DosErrorText(error) + ")");
+}
+
+void WriteAll(dos::File& file, const std::string& path, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  if (dos::Error error = file.Write(bytes, done); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
+  if (done < bytes.size()) throw UserError(path + ": cannot write it (the disk is full)");
+}
+
+std::span<const uint8_t> BytesOf(const std::string& text) {
+  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+}  // namespace
+
+std::string DosErrorText(dos::Error error) { return std::string(dos::Describe(error)); }
+
+void CheckNamedOnce(const std::vector<std::string>& paths) {
+  std::unordered_set<std::string, CaselessHash, SameNameEqual> named;
+  for (const std::string& path : paths) {
+    std::string spelt = path;
+    std::replace(spelt.begin(), spelt.end(), '\\', '/');
+    if (!named.insert(std::filesystem::path(spelt).lexically_normal().string()).second) {
+      throw UserError(path + ": named twice");
+    }
   }
 }
 
-void CheckOutputNames(const std::vector<std::string>& paths, bool force) {
-  std::unordered_set<std::string_view, CaselessHash, SameNameEqual> named;
+const std::vector<uint8_t>& Inputs::Read(const std::string& path) {
+  for (const Input& input : read_) {
+    if (input.path == path) return input.bytes;
+  }
+  dos::File file = OpenInputFile(path);
+  std::vector<uint8_t> bytes = ReadWhole(file, path);
+  return read_.emplace_back(Input{path, std::move(file), std::move(bytes)}).bytes;
+}
+
+void Inputs::CheckIsNotRead(const std::string& output) const {
+  for (const Input& input : read_) {
+    if (input.file.SameFileAs(output)) {
+      throw UserError(output + ": the same file as the input " + input.path +
+                      "; sprconv does not write over what it reads");
+    }
+  }
+}
+
+void CheckOutputs(const std::vector<std::string>& paths, bool force, const Inputs& inputs) {
   for (const std::string& path : paths) {
-    CheckOutputName(path, force);
-    if (!named.insert(path).second) throw UserError(path + ": named twice");
+    if (CheckedOutputExists(path, force)) inputs.CheckIsNotRead(path);
   }
 }
 
 void WriteOutputFile(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
-  if (int error = file.CreateReplacement(path)) ThrowWriteError(path, error);
+  if (dos::Error error = file.CreateReplacement(path); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   WriteAll(file, path, bytes);
-  if (int error = file.Commit()) ThrowWriteError(path, error);
+  if (dos::Error error = file.Commit(); error != dos::Error::kOk) ThrowWriteError(path, error);
 }
 
 void WriteOutputFile(const std::string& path, const std::string& text) {
@@ -144,9 +156,10 @@ void WriteOutputFile(const std::string& path, const std::string& text) {
 
 void OutputFiles::Write(const std::string& path, std::span<const uint8_t> bytes) {
   dos::File file;
-  if (int error = batch_.CreateReplacement(file, path)) ThrowWriteError(path, error);
+  if (dos::Error error = batch_.CreateReplacement(file, path); error != dos::Error::kOk)
+    ThrowWriteError(path, error);
   WriteAll(file, path, bytes);
-  if (int error = batch_.Add(file)) ThrowWriteError(path, error);
+  if (dos::Error error = batch_.Add(file); error != dos::Error::kOk) ThrowWriteError(path, error);
 }
 
 void OutputFiles::Write(const std::string& path, const std::string& text) {
@@ -154,5 +167,6 @@ void OutputFiles::Write(const std::string& path, const std::string& text) {
 }
 
 void OutputFiles::Commit() {
-  if (int error = batch_.Commit()) ThrowWriteError(batch_.failed_target(), error);
+  if (dos::Error error = batch_.Commit(); error != dos::Error::kOk)
+    ThrowWriteError(batch_.failed_target(), error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,17 +11,33 @@
 // Files as the installation's programs see them: through the DOS file layer, so names find files
 // whatever their letter case and a name DOS refuses is refused here too.
 
-// The whole of an input file. Throws UserError naming the file for a missing file, a folder, an
-// empty file and any failure to read.
-std::vector<uint8_t> ReadInputFile(const std::string& path);
-// Refuses what ReadInputFile would refuse but for the size, reading no more than the first byte.
-void CheckInputFile(const std::string& path);
+// Refuses two of a run's outputs that name one file: the same name under DOS's letter case, or
+// one spelt through "." or ".." parts or with the other separator.
+void CheckNamedOnce(const std::vector<std::string>& paths);
 
-// Refuses, before anything is written, an output name DOS does not accept and, unless `force`,
-// a name that exists already.
-void CheckOutputName(const std::string& path, bool force);
-// The same for each of a run's outputs, and refuses two that DOS takes for one name.
-void CheckOutputNames(const std::vector<std::string>& paths, bool force);
+// A run's input files, each read whole once, at the start of the run, and held open until its
+// end, so that its outputs can be told apart from the very files read.
+class Inputs {
+ public:
+  // The whole of the input file `path`, read from the disk on the first call only. Throws
+  // UserError naming the file for a missing file, a folder, an empty file and any failure to read.
+  const std::vector<uint8_t>& Read(const std::string& path);
+  // Refuses, before anything is written, an output that is one of the files read (the same device
+  // and inode, by any name or link), so that no run replaces what it reads.
+  void CheckIsNotRead(const std::string& output) const;
+
+ private:
+  struct Input {
+    std::string path;
+    dos::File file;
+    std::vector<uint8_t> bytes;
+  };
+  std::deque<Input> read_;  // a deque, so that the bytes handed out stay where they are
+};
+
+// Refuses, before anything is written, an output name DOS does not accept, a folder in the way,
+// unless `force` a name that exists already, and an existing file that is one of `inputs`.
+void CheckOutputs(const std::vector<std::string>& paths, bool force, const Inputs& inputs);
 
 // Writes the whole file beside its target and then puts it in place, so that a failure never
 // leaves a half-written file. Throws UserError naming the file.
@@ -40,5 +57,5 @@ class OutputFiles {
   dos::ReplacementBatch batch_;
 };
 
-// The text of a DOS error number, for messages.
-std::string DosErrorText(int error);
+// The text of a DOS error, for messages.
+std::string DosErrorText(dos::Error error);

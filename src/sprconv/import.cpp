@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "formats/panel_colours.h"
 #include "formats/panel_places.h"
@@ -33,11 +34,15 @@ void PutOnScreen(ScreenPicture& picture, const std::vector<uint8_t>& indices, co
   }
 }
 
-ScreenPicture ImportIndexed(IndexedImage image, const ImportOptions& options) {
-  const Rect placed = PlaceOnScreen(image.width, image.height, options.fit, options.x, options.y);
-  if (placed.width != image.width || placed.height != image.height) {
-    image = ScaledNearest(image, placed.width, placed.height);
+// The decoded picture is never copied whole: a crop keeps only its window of it.
+ScreenPicture ImportIndexed(const IndexedImage& decoded, const ImportOptions& options) {
+  const Rect placed =
+      PlaceOnScreen(decoded.width, decoded.height, options.fit, options.x, options.y);
+  std::optional<IndexedImage> scaled;
+  if (placed.width != decoded.width || placed.height != decoded.height) {
+    scaled = ScaledNearest(decoded, placed.width, placed.height);
   }
+  const IndexedImage& image = scaled ? *scaled : decoded;
   ScreenPicture picture;
   std::transform(image.palette.begin(), image.palette.end(), picture.palette.begin(), SixBits);
   const Rect part = VisiblePart(placed);
@@ -60,11 +65,14 @@ ScreenPicture ImportIndexed(IndexedImage image, const ImportOptions& options) {
   return picture;
 }
 
-ScreenPicture ImportTrueColour(RgbaImage image, const ImportOptions& options) {
-  const Rect placed = PlaceOnScreen(image.width, image.height, options.fit, options.x, options.y);
-  if (placed.width != image.width || placed.height != image.height) {
-    image = ScaledByArea(OverBlack(std::move(image)), placed.width, placed.height);
+ScreenPicture ImportTrueColour(const RgbaImage& decoded, const ImportOptions& options) {
+  const Rect placed =
+      PlaceOnScreen(decoded.width, decoded.height, options.fit, options.x, options.y);
+  std::optional<RgbaImage> scaled;
+  if (placed.width != decoded.width || placed.height != decoded.height) {
+    scaled = ScaledByArea(OverBlack(decoded), placed.width, placed.height);
   }
+  const RgbaImage& image = scaled ? *scaled : decoded;
   const Rect part = VisiblePart(placed);
   const bool covers_screen = part.width == Vga::kWidth && part.height == Vga::kHeight;
 

@@ -13,9 +13,12 @@ void RunImport(const ImportArguments& arguments) {
       IsScreenPictureName(arguments.out) ? WithoutExtension(arguments.out) : arguments.out;
   std::vector<std::string> outputs = {base + ".PAL", base + ".DAT"};
   if (arguments.sci) outputs.push_back(base + ".SCI");
-  CheckOutputNames(outputs, arguments.force);
+  Inputs inputs;
+  ReadSource(arguments.source, inputs);
+  CheckNamedOnce(outputs);
+  CheckOutputs(outputs, arguments.force, inputs);
 
-  const ScreenPicture picture = LoadScreen(arguments.source);
+  const ScreenPicture picture = LoadScreen(arguments.source, inputs);
   OutputFiles files;
   files.Write(outputs[0], ColourBytes(picture.palette));
   files.Write(outputs[1], ScreenImageBytes(picture));

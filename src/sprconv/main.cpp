@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -50,7 +51,7 @@ int RunSprconv(int argc, char** argv) {
       "Pictures in today's formats into palette and screen image files the cutter "
       "opens, and sprites out as PNG, BASIC or C.\nIt reads " +
       FormatList() + ", the .PAL/.DAT pair and SCI pictures.");
-  app.set_version_flag("--version", "sprconv " SPRCONV_VERSION);
+  app.set_version_flag("--version", "sprconv " SPRCONV_VERSION "\n" SPRCUT_LICENCE_LINE);
   app.require_subcommand(1, 1);
 
   ImportArguments import_arguments;
@@ -63,6 +64,10 @@ int RunSprconv(int argc, char** argv) {
   AddPictureOptions(*import, import_arguments.source, import_at);
   import->add_flag("--sci", import_arguments.sci, "also write OUT.SCI");
   import->add_flag("--force", import_arguments.force, "replace files that exist");
+  import->footer(
+      "The cutter opens pictures in its installation's picture folder: OUT is best named there, "
+      "as in PICS/NAME in the folder that sprcut --home starts in, $XDG_DATA_HOME/sprcut (by "
+      "default ~/.local/share/sprcut).");
 
   PictureArguments picture_arguments;
   CLI::App* picture = app.add_subcommand("picture", "a pair or an SCI picture as an indexed PNG");
@@ -136,10 +141,19 @@ int RunSprconv(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   OpenStandardStreams();
+  int status = 0;
   try {
-    return RunSprconv(argc, argv);
+    status = RunSprconv(argc, argv);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "sprconv: %s\n", error.what());
     return 1;
   }
+  // Help or a summary lost to a full disk or a closed pipe is a failed run; the files a command
+  // has put in place stay.
+  std::cout.flush();
+  if (status == 0 && (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    std::fprintf(stderr, "sprconv: cannot write to standard output\n");
+    return 1;
+  }
+  return status;
 }

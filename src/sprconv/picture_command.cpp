@@ -8,8 +8,10 @@ void RunPicture(const PictureArguments& arguments) {
   if (!IsScreenPictureName(arguments.picture)) {
     throw UserError(arguments.picture + ": not a .PAL/.DAT pair or an SCI picture");
   }
-  CheckOutputName(arguments.png, arguments.force);
-  const ScreenPicture picture = ReadScreenPicture(arguments.picture);
+  Inputs inputs;
+  for (const std::string& file : ScreenPictureFiles(arguments.picture)) inputs.Read(file);
+  CheckOutputs({arguments.png}, arguments.force, inputs);
+  const ScreenPicture picture = ScreenPictureOf(arguments.picture, inputs);
   WriteOutputFile(arguments.png,
                   IndexedPngBytes(Vga::kWidth, Vga::kHeight, picture.pixels, picture.palette));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vga.h"
+#include "sprconv/files.h"
 #include "sprconv/images.h"
 
 // The installation's own picture files: the palette file (.PAL) and screen image file (.DAT)
@@ -13,12 +14,13 @@
 // Whether `path` names one of them by its extension: .SCI, or .PAL or .DAT for the pair.
 bool IsScreenPictureName(const std::string& path);
 
-// The picture as the cutter would show it: an SCI picture, or the pair named by either of its
-// two files. Throws UserError naming the file for a missing, short or malformed one.
-ScreenPicture ReadScreenPicture(const std::string& path);
+// The files of the picture `path` names: the SCI picture, or both files of the pair.
+std::vector<std::string> ScreenPictureFiles(const std::string& path);
 
-// A palette file's colours as the colour registers take them. Throws UserError as above.
-ColourTable ReadPaletteFile(const std::string& path);
+// The picture as the cutter would show it, from its files' bytes in `inputs`: an SCI picture, or
+// the pair named by either of its two files. Throws UserError naming the file for a missing,
+// short or malformed one.
+ScreenPicture ScreenPictureOf(const std::string& path, Inputs& inputs);
 
 // The three files' bytes; the palette file holds ColourBytes of the picture's palette.
 std::vector<uint8_t> ScreenImageBytes(const ScreenPicture& picture);

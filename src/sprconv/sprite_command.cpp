@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "formats/panel_places.h"
+#include "formats/picture_file_bytes.h"
 #include "formats/sprite_file.h"
 #include "sprconv/colour_reduction.h"
 #include "sprconv/commands.h"
@@ -37,8 +38,12 @@ std::vector<uint8_t> NearestIndices(const RgbaImage& image, const ColourTable& p
 }  // namespace
 
 void RunSprite(const SpriteArguments& arguments) {
-  CheckOutputName(arguments.out, arguments.force);
-  const DecodedImage decoded = DecodePicture(ReadInputFile(arguments.picture), arguments.picture);
+  Inputs inputs;
+  const std::vector<uint8_t>& picture_bytes = inputs.Read(arguments.picture);
+  if (!arguments.palette.empty()) inputs.Read(arguments.palette);
+  CheckOutputs({arguments.out}, arguments.force, inputs);
+
+  const DecodedImage decoded = DecodePicture(picture_bytes, arguments.picture);
   int width = 0, height = 0;
   std::vector<uint8_t> indices;
   if (const auto* indexed = std::get_if<IndexedImage>(&decoded)) {
@@ -49,8 +54,9 @@ void RunSprite(const SpriteArguments& arguments) {
     const RgbaImage image = OverBlack(std::get<RgbaImage>(decoded));
     width = image.width;
     height = image.height;
-    const ColourTable palette =
-        arguments.palette.empty() ? DefaultVgaPalette() : ReadPaletteFile(arguments.palette);
+    const ColourTable palette = arguments.palette.empty()
+                                    ? DefaultVgaPalette()
+                                    : PaletteFileColours(inputs.Read(arguments.palette));
     indices = NearestIndices(image, palette);
   }
   if (!SpriteFileHolds(width, height)) {

@@ -3,11 +3,9 @@
 #include "formats/value_reader.h"
 #include "platform/error.h"
 #include "services/screen.h"
-#include "sprconv/files.h"
 #include "sprconv/messages.h"
 
-Sprite ReadSprite(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadInputFile(path);
+Sprite ParseSprite(std::span<const uint8_t> bytes, const std::string& path) {
   Sprite sprite;
   try {
     ValueReader reader(ByteFeed(bytes));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct Sprite {
   std::vector<uint8_t> pixels;    // row after row from the top
 };
 
-// Reads a sprite file by the cutter's number rules. Throws UserError naming the file for a
-// file that ends early, a value out of range, or elements that do not hold a whole block.
-Sprite ReadSprite(const std::string& path);
+// The bytes of the sprite file `name` read by the cutter's number rules. Throws UserError naming
+// the file for a file that ends early, a value out of range, or elements that do not hold a whole
+// block.
+Sprite ParseSprite(std::span<const uint8_t> bytes, const std::string& name);

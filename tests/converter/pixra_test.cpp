@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +55,8 @@ const std::string kUsage =
 
 class PixraTest : public ::testing::Test {
  protected:
-  // Starts pixra in the folder with `args`; `fault` goes into SPRCUT_DOS_FAULT.
+  // Starts pixra in the folder with `args`; `fault` goes into SPRCUT_DOS_FAULT, and its files may
+  // grow to `file_size_limit`.
   pid_t Start(const std::vector<std::string>& args, const std::string& fault = "",
               const std::string& output_path = "") {
     std::string output = output_path.empty() ? scratch / "stdout" : output_path;
@@ -64,6 +66,11 @@ class PixraTest : public ::testing::Test {
       int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(121);
       if (!fault.empty()) setenv("SPRCUT_DOS_FAULT", fault.c_str(), 1);
+      if (file_size_limit != RLIM_INFINITY) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit is then cut short
+        const struct rlimit limit = {file_size_limit, file_size_limit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+      }
       alarm(30);  // a converter that hangs is ended, and fails its test
       std::vector<char*> argv = {const_cast<char*>(PIXRA_PATH)};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -100,6 +107,7 @@ class PixraTest : public ::testing::Test {
 
   TempFolder folder;
   TempFolder scratch;
+  rlim_t file_size_limit = RLIM_INFINITY;  // of the converter's files, in bytes
 };
 
 TEST_F(PixraTest, WithoutAParameterItPrintsTheUsageAndTouchesNoFile) {
@@ -123,7 +131,9 @@ TEST_F(PixraTest, HelpAndVersionAloneAnswerAndTouchNoFile) {
   }
   Outcome version = Pixra({"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.output, "pixra " SPRCUT_VERSION "\n");
+  EXPECT_EQ(version.output, "pixra " SPRCUT_VERSION
+                            "\nLicence: GPL-3.0-or-later, no warranty (THIRD_PARTY.md lists the "
+                            "libraries)\n");
   EXPECT_TRUE(Names().empty());
 
   // Followed by another parameter, it is a name like any other.
@@ -243,72 +253,73 @@ TEST_F(PixraTest, ASourceThatIsNoPlainFileIsRefusedAtOnce) {
   EXPECT_EQ(Names(), (std::set<std::string>{"PIPE.SCI", "ZERO.SCI"}));
 }
 
-// What a failure leaves of outputs from an earlier run, for each step that can fail.
-TEST_F(PixraTest, EachFailingStepHasItsNumberItsLocationAndItsFileStates) {
-  enum State { kUntouched, kEmpty, kComplete, kHeaderOnly, kDevice };
-  const std::vector<uint8_t> old_bytes = {'o', 'l', 'd'};
+// An output that is a named pipe or a device, itself or through a link, would take the picture
+// nowhere or hold the converter up: it is refused before anything is written. /dev/null is the
+// one device an output may be, and takes what it is given.
+TEST_F(PixraTest, AnOutputThatIsAPipeOrADeviceIsRefusedButNullTakesIt) {
   const std::vector<uint8_t> picture = Picture(64778);
+  ASSERT_EQ(mkfifo((folder / "PIPE.PAL").c_str(), 0644), 0);
+  fs::create_symlink("PIPE.PAL", folder / "LINK.DAT");
+  fs::create_symlink("/dev/full", folder / "FULL.DAT");
+  fs::create_symlink("/dev/null", folder / "NULL.PAL");
+  for (const char* source : {"PIPE.SCI", "LINK.SCI", "FULL.SCI", "NULL.SCI"}) {
+    WriteBytes(folder / source, picture);
+  }
+  const std::set<std::string> names = Names();
+  for (const char* parameter : {"PIPE.SCI", "LINK.SCI", "FULL.SCI"}) {
+    Outcome run = Pixra({parameter});
+    EXPECT_EQ(run.exit_code, 5) << parameter;
+    EXPECT_EQ(run.output.substr(0, 18), "Runtime error 005 ") << parameter;
+  }
+  EXPECT_EQ(Names(), names);
+  EXPECT_EQ(Pixra({"NULL.SCI"}).exit_code, 0);
+  EXPECT_EQ(Contents("NULL.DAT"), ScreenImageOf(picture));
+}
+
+// For each step that can fail: its number and its own location, and the pair an earlier run made
+// left as it was, with nothing beside it.
+TEST_F(PixraTest, EachFailingStepHasItsNumberItsLocationAndLeavesTheEarlierPair) {
+  const std::vector<uint8_t> picture = Picture(64778);
+  std::vector<uint8_t> earlier_picture = picture;
+  for (uint8_t& byte : earlier_picture) byte ^= 0xFF;
+  const std::vector<uint8_t> earlier_palette = PaletteOf(earlier_picture);
+  const std::vector<uint8_t> earlier_screen = ScreenImageOf(earlier_picture);
   struct Case {
     int step;
-    std::function<void()> setup;  // after PIC.SCI, PIC.PAL and PIC.DAT are in place
+    std::function<void()> setup;  // after PIC.SCI and the earlier PIC.PAL and PIC.DAT are there
     std::string parameter;
     std::string fault;
     int number;
-    State palette;
-    State screen;
   } cases[] = {
-      {1, [&] { fs::remove(folder / "PIC.SCI"); }, "PIC.SCI", "", 2, kUntouched, kUntouched},
-      {1, [] {}, "NOPE/PIC.SCI", "", 3, kUntouched, kUntouched},
-      {1, [&] { MakeReadOnly(folder / "PIC.SCI"); }, "PIC.SCI", "", 5, kUntouched, kUntouched},
-      {1, [] {}, "PIC.SCI", "open:1:EMFILE", 4, kUntouched, kUntouched},
-      {2, [&] { MakeReadOnly(folder / "PIC.PAL"); }, "PIC.SCI", "", 5, kUntouched, kUntouched},
-      {2, [] {}, "PIC.SCI", "open:2:ENXIO", 152, kUntouched, kUntouched},
-      {3, [&] { MakeReadOnly(folder / "PIC.DAT"); }, "PIC.SCI", "", 5, kEmpty, kUntouched},
-      {5, [&] { WriteBytes(folder / "PIC.SCI", Picture(777)); }, "PIC.SCI", "", 100, kEmpty,
-       kEmpty},
-      {5, [] {}, "PIC.SCI", "read:1:EIO", 162, kEmpty, kEmpty},
-      {6,
-       [&] {
-         fs::remove(folder / "PIC.PAL");
-         fs::create_symlink("/dev/full", folder / "PIC.PAL");
-       },
-       "PIC.SCI", "", 101, kDevice, kEmpty},
-      {6, [] {}, "PIC.SCI", "write:1:EROFS", 150, kEmpty, kEmpty},
-      {7,
-       [&] {
-         fs::remove(folder / "PIC.DAT");
-         fs::create_symlink("/dev/full", folder / "PIC.DAT");
-       },
-       "PIC.SCI", "", 101, kComplete, kDevice},
-      {8, [&] { WriteBytes(folder / "PIC.SCI", Picture(64777)); }, "PIC.SCI", "", 100, kComplete,
-       kHeaderOnly},
-      {9, [] {}, "PIC.SCI", "write:3:ENOSPC", 101, kComplete, kHeaderOnly},
-      {10, [] {}, "PIC.SCI", "close:1:EIO", 162, kComplete, kComplete},
-      {11, [] {}, "PIC.SCI", "close:2:EIO", 162, kComplete, kComplete},
-      {12, [] {}, "PIC.SCI", "close:3:EIO", 162, kComplete, kComplete},
-  };
-  auto expected = [&](State state, const std::vector<uint8_t>& complete) {
-    switch (state) {
-      case kUntouched:
-        return std::optional(old_bytes);
-      case kEmpty:
-        return std::optional(std::vector<uint8_t>{});
-      case kComplete:
-        return std::optional(complete);
-      case kHeaderOnly:
-        return std::optional(std::vector<uint8_t>(complete.begin(), complete.begin() + 7));
-      case kDevice:
-        break;
-    }
-    return std::optional<std::vector<uint8_t>>();
+      {1, [&] { fs::remove(folder / "PIC.SCI"); }, "PIC.SCI", "", 2},
+      {1, [] {}, "NOPE/PIC.SCI", "", 3},
+      {1, [&] { MakeReadOnly(folder / "PIC.SCI"); }, "PIC.SCI", "", 5},
+      {1, [] {}, "PIC.SCI", "open:1:EMFILE", 4},
+      {2, [&] { MakeReadOnly(folder / "PIC.PAL"); }, "PIC.SCI", "", 5},
+      {2, [] {}, "PIC.SCI", "open:2:ENXIO", 152},
+      {3, [&] { MakeReadOnly(folder / "PIC.DAT"); }, "PIC.SCI", "", 5},
+      {5, [&] { WriteBytes(folder / "PIC.SCI", Picture(777)); }, "PIC.SCI", "", 100},
+      {5, [] {}, "PIC.SCI", "read:1:EIO", 162},
+      {6, [] {}, "PIC.SCI", "write:1:ENOSPC", 101},
+      {6, [] {}, "PIC.SCI", "write:1:EROFS", 150},
+      {7, [] {}, "PIC.SCI", "write:2:ENOSPC", 101},
+      {8, [&] { WriteBytes(folder / "PIC.SCI", Picture(64777)); }, "PIC.SCI", "", 100},
+      {9, [] {}, "PIC.SCI", "write:3:ENOSPC", 101},
+      // A file size limit cuts the pixels' write short, as a full disk does.
+      {9, [&] { file_size_limit = 10000; }, "PIC.SCI", "", 101},
+      {10, [] {}, "PIC.SCI", "close:1:EIO", 162},
+      {11, [] {}, "PIC.SCI", "close:2:EIO", 162},
+      {12, [] {}, "PIC.SCI", "close:3:EIO", 162},
   };
   std::map<int, std::string> location_of_step;
   for (const Case& c : cases) {
     for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
     WriteBytes(folder / "PIC.SCI", picture);
-    WriteBytes(folder / "PIC.PAL", old_bytes);
-    WriteBytes(folder / "PIC.DAT", old_bytes);
+    WriteBytes(folder / "PIC.PAL", earlier_palette);
+    WriteBytes(folder / "PIC.DAT", earlier_screen);
+    file_size_limit = RLIM_INFINITY;
     c.setup();
+    const std::set<std::string> names = Names();
     std::vector<uint8_t> source = ReadBytes(folder / "PIC.SCI");
     Outcome run = Pixra({c.parameter}, c.fault);
     SCOPED_TRACE("step " + std::to_string(c.step) + " " + c.fault);
@@ -325,17 +336,27 @@ TEST_F(PixraTest, EachFailingStepHasItsNumberItsLocationAndItsFileStates) {
     auto [known, added] = location_of_step.emplace(c.step, location);
     EXPECT_EQ(known->second, location);
 
-    if (c.palette != kDevice) {
-      EXPECT_EQ(Contents("PIC.PAL"), expected(c.palette, PaletteOf(picture)));
-    }
-    if (c.screen != kDevice) {
-      EXPECT_EQ(Contents("PIC.DAT"), expected(c.screen, ScreenImageOf(picture)));
-    }
+    EXPECT_TRUE(Contents("PIC.PAL") == earlier_palette) << "the palette file changed";
+    EXPECT_TRUE(Contents("PIC.DAT") == earlier_screen) << "the screen image file changed";
     EXPECT_EQ(ReadBytes(folder / "PIC.SCI"), source);
+    EXPECT_EQ(Names(), names);
   }
   std::set<std::string> locations;
   for (const auto& [step, location] : location_of_step) locations.insert(location);
   EXPECT_EQ(locations.size(), location_of_step.size());
+}
+
+// Without an earlier pair a failure leaves no output at all, so that the cutter finds no file
+// rather than a part of a picture.
+TEST_F(PixraTest, AFailureWithoutAnEarlierPairLeavesNoOutput) {
+  const std::vector<std::pair<size_t, std::string>> cases = {
+      {777, ""}, {64777, ""}, {64778, "write:3:ENOSPC"}, {64778, "close:3:EIO"}};
+  for (const auto& [size, fault] : cases) {
+    for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
+    WriteBytes(folder / "PIC.SCI", Picture(size));
+    EXPECT_NE(Pixra({"PIC.SCI"}, fault).exit_code, 0) << size << " " << fault;
+    EXPECT_EQ(Names(), (std::set<std::string>{"PIC.SCI"})) << size << " " << fault;
+  }
 }
 
 TEST_F(PixraTest, AnInterruptionEndsItWith255AndNoMessage) {

@@ -3,31 +3,11 @@
 # and its folder after it, so that a power cut leaves the old file or the new one.
 # Usage: save_is_flushed.sh BIN_FOLDER
 set -eu
-bin=$(cd "$1" && pwd)
-command -v strace >/dev/null 2>&1 || { echo "strace is not installed; skipping"; exit 77; }
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-"$bin/make_demo" "$folder/demo" >/dev/null
-cat >"$folder/script" <<EOF
-key comma
-type bosque.pal
-key enter
-type bosque.dat
-key enter
-key S
+. "$(dirname "$0")/traced_session.sh"
+demo_folder "$1"
+traced_session fsync,rename,renameat,renameat2 'key S
 type corte.spr
-key enter enter enter enter enter
-key esc
-type s
-key enter
-EOF
-cd "$folder/demo"
-# The leak checker of a sanitizer build cannot run under a tracer.
-if ! ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=fsync,rename,renameat,renameat2 \
-  -o "$folder/log" "$bin/sprcut" --headless --script "$folder/script" >/dev/null 2>&1; then
-  echo "strace cannot trace here; skipping"
-  exit 77
-fi
+key enter enter enter enter enter'
 cat "$folder/log"
 [ -f SPRITES/CORTE.SPR ] || { echo "the save wrote no SPRITES/CORTE.SPR"; exit 1; }
 first_line() { grep -n "$1" "$folder/log" | head -n 1 | cut -d: -f1; }

@@ -4,7 +4,10 @@
 // message and the loop going on).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "cutter/sprite_panel.h"
+#include "dos_faults.h"
 #include "failure_code.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
@@ -103,7 +107,7 @@ struct Session : FakeMachine {
   // The workspace's legend, as each pass draws it before it polls.
   bool ShowsLegend() const { return TextShows(m, 20, 31, "X =", 138); }
 
-  Installation install;
+  Installation install{Language::kSpanish, Installation::Converter::kWithPlantedFaults};
 };
 
 // Every file that was there before is there still, with the same bytes.
@@ -193,20 +197,17 @@ TEST(FileFaults, PictureFaultsRestartTheMenuAndTheNextTryGoesOn) {
   }
 }
 
+// The converter puts its outputs in place only once both are complete, so a failed conversion of
+// a picture that was never converted leaves no screen image file to load.
 TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
-  struct Case {
-    const char* fault;
-    size_t screen_image_bytes;  // what the converter leaves in NAVE.DAT
-  } cases[] = {
-      {"open:2:EACCES", 0},   // creating NAVE.PAL: the cutter creates it empty, NAVE.DAT is missing
-      {"write:2:EIO", 0},     // the screen image header
-      {"write:3:ENOSPC", 7},  // the pixels
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
+  for (const char* fault : {"open:2:EACCES",    // creating NAVE.PAL
+                            "write:2:EIO",      // the screen image header
+                            "write:3:ENOSPC"})  // the pixels
+  {
+    SCOPED_TRACE(fault);
     Session session;
     const Files before = FilesUnder(session.install.path());
-    session.m.environment = {std::string("SPRCUT_DOS_FAULT=") + c.fault};
+    session.m.environment = {std::string("SPRCUT_DOS_FAULT=") + fault};
     session.OpenShip(nullptr);
     bool restarted = false;
     session.host.AtIdle([&] { restarted = session.ShowsMenuWaiting("pixr.dat"); });
@@ -214,7 +215,7 @@ TEST(FileFaults, AConverterThatFailsRestartsTheMenuAndKeepsThePicture) {
     session.Leave();
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(restarted);
-    EXPECT_EQ(ReadBytes(session.install / "PICS/NAVE.DAT").size(), c.screen_image_bytes);
+    EXPECT_FALSE(fs::exists(session.install / "PICS/NAVE.DAT"));
     EXPECT_TRUE(KeepsAll(before, FilesUnder(session.install.path())));
   }
 }
@@ -275,11 +276,12 @@ TEST(FileFaults, EachSaveAndLoadOperationFailsWithItsCode) {
     const char* fault;
     int code;
   } cases[] = {
-      {true, "open:1:EACCES", kPathFileAccessError},  {true, "open:1:EMFILE", kTooManyFiles},
-      {true, "write:1:EIO", kDeviceIoError},          {true, "write:1:ENOSPC", kDiskFull},
-      {true, "close:1:EIO", kDeviceIoError},          {false, "open:1:ENOENT", kFileNotFound},
-      {false, "open:1:EACCES", kPathFileAccessError}, {false, "read:1:EIO", kDeviceIoError},
-      {false, "open:2:EMFILE", kTooManyFiles},        {false, "close:1:EIO", kDeviceIoError},
+      {true, "open:1:EACCES", kPathFileAccessError}, {true, "open:1:EMFILE", kTooManyFiles},
+      {true, "write:1:EIO", kDeviceIoError},         {true, "write:1:ENOSPC", kDiskFull},
+      {true, "close:1:EIO", kDeviceIoError},         {true, "rename:1:EBUSY", kDeviceIoError},
+      {false, "open:1:ENOENT", kFileNotFound},       {false, "open:1:EACCES", kPathFileAccessError},
+      {false, "read:1:EIO", kDeviceIoError},         {false, "open:2:EMFILE", kTooManyFiles},
+      {false, "close:1:EIO", kDeviceIoError},
   };
   TempFolder folder;
   FakeMachine fake;
@@ -419,6 +421,56 @@ TEST(FileFaults, SpecialSpriteFilesShowTheMessageAndTheLoopGoesOn) {
     EXPECT_EQ(session.Run(), 0);
     EXPECT_TRUE(message_shown);
   }
+}
+
+// A save onto a named pipe or a device is refused as a file it cannot access, and the special
+// file stays as it was; a link to a pipe is no way round it.
+TEST(FileFaults, ASaveOntoAPipeOrADeviceIsRefused) {
+  TempFolder folder;
+  FakeMachine fake;
+  SetGraphicsMode(fake.m);
+  CutterState s(fake.m);
+  MakeSpecial(folder / "PIPE.SPR", Special::kPipe);
+  fs::create_symlink("PIPE.SPR", folder / "LINK.SPR");
+  MakeSpecial(folder / "ZERO.SPR", Special::kEndlessDevice);
+  alarm(10);  // a pipe written in place would hang once it is full
+  for (const char* name : {"PIPE.SPR", "link.spr", "ZERO.SPR"}) {
+    EXPECT_EQ(FailureCode([&] {
+                WriteSpriteFile(fake.m, s.channels, folder / name, kPreview, 0, 0, 0, 0, 1595);
+              }),
+              kPathFileAccessError)
+        << name;
+    s.channels.CloseAll();
+  }
+  alarm(0);
+  EXPECT_TRUE(fs::is_fifo(folder / "PIPE.SPR"));
+  EXPECT_TRUE(fs::is_symlink(folder / "LINK.SPR"));
+  EXPECT_TRUE(fs::is_symlink(folder / "ZERO.SPR"));
+}
+
+// A termination while a save is put in place ends the program with the old file in place and
+// nothing beside it.
+TEST(FileFaults, ATerminationWhileASaveIsPutInPlaceKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string path = folder / "KEEP.SPR";
+  WriteBytes(path, {'1', '\r', '\n'});
+  pid_t child = fork();
+  if (child == 0) {
+    FakeMachine fake;
+    SetGraphicsMode(fake.m);
+    CutterState s(fake.m);
+    dos::SetFaultHook([](dos::Fault::Op op) {
+      if (op == dos::Fault::kRename) raise(SIGTERM);
+      return 0;
+    });
+    WriteSpriteFile(fake.m, s.channels, path, kPreview, 0, 0, 0, 0, 1595);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(FilesUnder(folder.path()), (Files{{"KEEP.SPR", {'1', '\r', '\n'}}}));
 }
 
 }  // namespace

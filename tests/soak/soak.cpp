@@ -15,6 +15,7 @@
 #include <random>
 #include <string_view>
 
+#include "dos_faults.h"
 #include "fake_host.h"
 #include "formats/sprite_file.h"
 #include "installation_folder.h"
@@ -634,18 +635,20 @@ class Soak {
     }
   }
 
-  // Now and then one of the next few opens, reads, writes or closes fails, which only a save
-  // or a load can meet here: the recovery shows it and the loop goes on, and no file is lost.
+  // Now and then one of the next few opens, reads, writes, closes or renames fails, which only a
+  // save or a load can meet here: the recovery shows it and the loop goes on, and no file is
+  // lost.
   void MaybeInjectFault() {
     if (!std::bernoulli_distribution(1.0 / 200)(fault_random_)) return;
     static constexpr dos::Fault::Op kOps[] = {dos::Fault::kOpen, dos::Fault::kRead,
-                                              dos::Fault::kWrite, dos::Fault::kClose};
+                                              dos::Fault::kWrite, dos::Fault::kClose,
+                                              dos::Fault::kRename};
     static constexpr int kErrnos[] = {EIO, ENOSPC, EACCES, EMFILE, ENOENT, EROFS};
     auto pick = [&](int count) {
       return std::uniform_int_distribution(0, count - 1)(fault_random_);
     };
     dos::ClearFaults();
-    dos::InjectFault({kOps[pick(4)], 1 + pick(3), kErrnos[pick(6)]});
+    dos::InjectFault({kOps[pick(5)], 1 + pick(3), kErrnos[pick(6)]});
     ++report_.faults_injected;
   }
 

@@ -122,6 +122,73 @@ TEST_F(Cut, ASheetShowsEveryCutAndItsNumber) {
   }
 }
 
+// The pixels of `picture` in the rectangle, row by row.
+Bytes Crop(const IndexedPng& picture, int x, int y, int width, int height) {
+  Bytes pixels;
+  for (int row = y; row < y + height; ++row) {
+    const auto start = picture.pixels.begin() + row * picture.width + x;
+    pixels.insert(pixels.end(), start, start + width);
+  }
+  return pixels;
+}
+
+TEST_F(Cut, AGridStepsByEachDirectionsOwnGapAndStopsAtTheCount) {
+  const IndexedPng picture = PatternPicture(320, 200);
+  Write(Path("in.pcx"), PcxBytes(picture));
+  const Outcome run = Sprconv({"cut", "in.pcx", "--grid", "100x10", "--origin", "1,2", "--gap",
+                               "5,2", "--count", "4", "--png", "--out", "C"},
+                              folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Names(folder.path()),
+            (std::vector<std::string>{"C001.PNG", "C001.SPR", "C002.PNG", "C002.SPR", "C003.PNG",
+                                      "C003.SPR", "C004.PNG", "C004.SPR", "in.pcx"}));
+  // Three cells fit a row; the fourth begins the next, 10 + 2 rows down.
+  const std::vector<std::pair<int, int>> corners = {{1, 2}, {106, 2}, {211, 2}, {1, 14}};
+  for (size_t i = 0; i < corners.size(); ++i) {
+    IndexedPng png;
+    std::string error;
+    ASSERT_TRUE(ReadIndexedPng(Path("C00" + std::to_string(i + 1) + ".PNG"), png, error)) << error;
+    EXPECT_EQ(png.pixels, Crop(picture, corners[i].first, corners[i].second, 100, 10)) << i;
+  }
+}
+
+TEST_F(Cut, ASheetOfTwoRowsHoldsEachCutInItsTile) {
+  const IndexedPng picture = PatternPicture(320, 200);
+  Write(Path("in.pcx"), PcxBytes(picture));
+  const Outcome run = Sprconv(
+      {"cut", "in.pcx", "--grid", "100x10", "--count", "10", "--out", "T", "--sheet", "sheet.png"},
+      folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  IndexedPng sheet;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng(Path("sheet.png"), sheet, error)) << error;
+  // Tiles of 100 + 2 x 4 by 10 + 3 x 4 + 8 (the label), nine to a row of at most 1024.
+  const int tile_width = 108, tile_height = 30;
+  ASSERT_EQ(sheet.width, 9 * tile_width);
+  ASSERT_EQ(sheet.height, 2 * tile_height);
+  for (int i = 0; i < 10; ++i) {
+    const int left = i % 9 * tile_width + 4, top = i / 9 * tile_height + 4;
+    EXPECT_EQ(Crop(sheet, left, top, 100, 10), Crop(picture, i % 3 * 100, i / 3 * 10, 100, 10))
+        << "cut " << i + 1;
+  }
+}
+
+TEST_F(Cut, ASheetDrawsALongNameToTwelveCharacters) {
+  Write(Path("in.pcx"), PcxBytes(PatternPicture(320, 200)));
+  const std::string long_name(150, 'N');
+  Write(Path("cuts.txt"), long_name + "1 0 0 4 4\n" + long_name + "2 4 0 4 4\n");
+  fs::create_directory(Path("OUT"));
+  const Outcome run =
+      Sprconv({"cut", "in.pcx", "--list", "cuts.txt", "--out", "OUT", "--sheet", "sheet.png"},
+              folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  IndexedPng sheet;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng(Path("sheet.png"), sheet, error)) << error;
+  EXPECT_EQ(sheet.width, 2 * (12 * 8 + 2 * 4));
+  EXPECT_EQ(sheet.height, 4 + 3 * 4 + 8);
+}
+
 TEST_F(Cut, RefusesBeforeWritingAnything) {
   Write(Path("in.pcx"), PcxBytes(PatternPicture(320, 200)));
   Write(Path("SHIP002.SPR"), std::string("kept"));
@@ -137,6 +204,8 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
       {{"--grid", "16x16", "--origin", "2147483640,0", "--out", "FAR"}, "no cell"},
       {{"--grid", "16x16", "--origin", "0,2147483640", "--out", "FAR"}, "no cell"},
       {{"--list", "twice.txt", "--out", "."}, "named twice"},
+      {{"--list", "dotted.txt", "--out", "."}, "named twice"},
+      {{"--list", "long.txt", "--out", "."}, "cannot write it"},
       {{"--list", "bad.txt", "--out", "."}, "line 2"},
       {{"--grid", "16x16", "--out", "SHIP"}, "SHIP002.SPR: exists already"},
       {{"--grid", "16x16", "--out", "A+B"}, "a name DOS does not accept"},
@@ -147,6 +216,8 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
   Write(Path("far_right.txt"), std::string("A 2147483600 0 100 10\n"));
   Write(Path("far_down.txt"), std::string("A 0 2147483600 10 100\n"));
   Write(Path("twice.txt"), std::string("A 0 0 10 10\na.spr 20 0 10 10\n"));
+  Write(Path("dotted.txt"), std::string("A 0 0 10 10\n./A 20 0 10 10\n"));
+  Write(Path("long.txt"), std::string(300, 'L') + " 0 0 10 10\n");
   Write(Path("bad.txt"), std::string("A 0 0 10 10\nB 0 0 ten 10\n"));
   const std::vector<std::string> before = Names(folder.path());
   for (const Case& c : cases) {
@@ -158,6 +229,25 @@ TEST_F(Cut, RefusesBeforeWritingAnything) {
     EXPECT_EQ(Names(folder.path()), before) << c.message;
   }
   EXPECT_EQ(Read(Path("SHIP002.SPR")), Bytes({'k', 'e', 'p', 't'}));
+}
+
+TEST_F(Cut, AListedNameIsAFileInsideTheOutputFolderEvenWithForce) {
+  Write(Path("in.pcx"), PcxBytes(PatternPicture(320, 200)));
+  fs::create_directories(Path("user/OUT"));
+  fs::create_directory(Path("outside"));
+  Write(Path("outside/notes.txt"), std::string("mine"));
+  for (const char* line : {"../../outside/notes.txt 0 0 4 4", "..\\..\\outside\\notes.txt 0 0 4 4",
+                           "../../outside/ESCAPED 8 8 8 8", ".. 0 0 4 4"}) {
+    Write(Path("cuts.txt"), std::string("FIRST 0 0 4 4\n") + line + "\n");
+    const Outcome run = Sprconv(
+        {"cut", "in.pcx", "--list", "cuts.txt", "--out", "user/OUT", "--force"}, folder.path());
+    EXPECT_EQ(run.status, 1) << line;
+    EXPECT_NE(run.err.find("a file name inside --out"), std::string::npos) << run.err;
+    EXPECT_EQ(Names(Path("outside")), std::vector<std::string>{"notes.txt"}) << line;
+    EXPECT_EQ(Names(Path("user")), std::vector<std::string>{"OUT"}) << line;
+    EXPECT_TRUE(Names(Path("user/OUT")).empty()) << line;
+  }
+  EXPECT_EQ(Read(Path("outside/notes.txt")), Bytes({'m', 'i', 'n', 'e'}));
 }
 
 }  // namespace

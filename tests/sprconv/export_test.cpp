@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fixtures.h"
+#include "png_limits.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +114,7 @@ TEST_F(Export, APngReadsBackToTheIndicesPaletteAndTransparency) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
+  LimitPngReader(png, 16);
   png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
   ASSERT_EQ(png_get_image_width(png, info), 3u);

@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "png_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -101,6 +105,33 @@ Bytes GifBytes(const IndexedPng& image) {
   return bytes;
 }
 
+Bytes BmpBytes(const IndexedPng& image) {
+  const int row_bytes = (image.width + 3) / 4 * 4;
+  const int offset = 14 + 40 + 256 * 4;
+  Bytes bytes = {'B', 'M'};
+  auto append32 = [&bytes](uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  append32(offset + row_bytes * image.height);
+  append32(0);
+  append32(offset);
+  append32(40);
+  append32(image.width);
+  append32(image.height);
+  Append16(bytes, 1);                                      // planes
+  Append16(bytes, 8);                                      // bits a pixel
+  for (int i = 0; i < 6; ++i) append32(i == 4 ? 256 : 0);  // 256 colours, no compression
+  for (const auto& colour : image.palette)
+    bytes.insert(bytes.end(), {colour[2], colour[1], colour[0], 0});
+  for (int y = image.height - 1; y >= 0; --y) {
+    const auto row = image.pixels.begin() + y * image.width;
+    bytes.insert(bytes.end(), row, row + image.width);
+    bytes.resize(bytes.size() + row_bytes - image.width, 0);
+  }
+  return bytes;
+}
+
 Bytes IndexedPngBytes(const IndexedPng& image) {
   const fs::path path =
       fs::temp_directory_path() / ("sprconv-fixture-" + std::to_string(getpid()) + ".png");
@@ -125,18 +156,32 @@ Bytes RgbaPngBytes(int width, int height, const Bytes& rgba) {
   return bytes;
 }
 
+// libpng reports errors by longjmp, so this function creates no object that needs destroying.
+bool ReadRgbaRows(png_structp png, png_infop info, FILE* file, RgbaPicture& picture) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  LimitPngReader(png, 8192);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_png(png, info, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_GRAY_TO_RGB,
+               nullptr);
+  const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  png_bytepp rows = png_get_rows(png, info);
+  for (png_uint_32 y = 0; y < height; ++y)
+    picture.rgba.insert(picture.rgba.end(), rows[y], rows[y] + width * 4);
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  return true;
+}
+
 RgbaPicture ReadRgbaPng(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
   RgbaPicture picture;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
-  png.format = PNG_FORMAT_RGBA;
-  picture.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr)) {
-    picture.width = static_cast<int>(png.width);
-    picture.height = static_cast<int>(png.height);
-  }
-  png_image_free(&png);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return picture;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || !ReadRgbaRows(png, info, file, picture)) picture = {};
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
   return picture;
 }
 
@@ -149,9 +194,10 @@ Pair ReadPair(const fs::path& base) {
 }
 
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const fs::path& folder) {
+                   const fs::path& folder, const fs::path& standard_output) {
   const std::string path = std::string(SPRCUT_BIN_DIR) + "/" + program;
-  const fs::path out = folder / ".out", err = folder / ".err";
+  const fs::path out = standard_output.empty() ? folder / ".out" : standard_output;
+  const fs::path err = folder / ".err";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(120);
@@ -167,8 +213,9 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
   }
   int status = 0;
   waitpid(child, &status, 0);
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
-  fs::remove(out);
+  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              standard_output.empty() ? ReadText(out) : "", ReadText(err)};
+  if (standard_output.empty()) fs::remove(out);
   fs::remove(err);
   return run;
 }

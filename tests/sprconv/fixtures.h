@@ -21,6 +21,8 @@ Bytes PcxBytes(const IndexedPng& image);
 // A GIF with one frame, its pixels as literal codes.
 Bytes GifBytes(const IndexedPng& image);
 Bytes IndexedPngBytes(const IndexedPng& image);
+// An 8-bit BMP, its rows from the bottom as the format keeps them.
+Bytes BmpBytes(const IndexedPng& image);
 // A true-colour PNG, red, green, blue and alpha a pixel.
 Bytes RgbaPngBytes(int width, int height, const Bytes& rgba);
 
@@ -44,12 +46,15 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-// Runs a program of the build's bin folder in `folder` with these arguments.
+// Runs a program of the build's bin folder in `folder` with these arguments. Its standard output
+// is kept in `out`, or goes to `standard_output` where one is named.
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& folder);
+                   const std::filesystem::path& folder,
+                   const std::filesystem::path& standard_output = {});
 inline Outcome Sprconv(const std::vector<std::string>& arguments,
-                       const std::filesystem::path& folder) {
-  return RunProgram("sprconv", arguments, folder);
+                       const std::filesystem::path& folder,
+                       const std::filesystem::path& standard_output = {}) {
+  return RunProgram("sprconv", arguments, folder, standard_output);
 }
 
 // Lays out the demo installation in `folder` and runs the cutter headless there on `script`;

@@ -41,6 +41,12 @@ Bytes ExpectedScreen(const IndexedPng& image,
   return screen;
 }
 
+// Colours whose 8-bit values the 6-bit table holds exactly, so a reduction keeps them.
+Rgb Exact(int r, int g, int b) {
+  auto scale = [](int v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+  return {scale(r), scale(g), scale(b)};
+}
+
 class Import : public testing::Test {
  protected:
   fs::path Path(const std::string& name) { return folder.path() / name; }
@@ -64,10 +70,112 @@ TEST_P(IndexedFormats, KeepTheirIndicesAndTheirPaletteShiftedToSixBits) {
   EXPECT_EQ(pair.palette, SixBitPalette(picture));
 }
 
+// A GIF whose rows are stored interlaced: every eighth from 0, every eighth from 4, every fourth
+// from 2, every second from 1.
+Bytes InterlacedGifBytes(const IndexedPng& image) {
+  IndexedPng stored = image;
+  stored.pixels.clear();
+  for (const auto& [first, step] :
+       {std::pair(0, 8), std::pair(4, 8), std::pair(2, 4), std::pair(1, 2)}) {
+    for (int y = first; y < image.height; y += step) {
+      const auto row = image.pixels.begin() + y * image.width;
+      stored.pixels.insert(stored.pixels.end(), row, row + image.width);
+    }
+  }
+  Bytes bytes = GifBytes(stored);
+  bytes[13 + 768 + 9] |= 0x40;  // the frame's flags, after the screen, its palette and ','
+  return bytes;
+}
+
+// BMP comes through the picture library's module.
 INSTANTIATE_TEST_SUITE_P(Sprconv, IndexedFormats,
                          testing::Values(FormatCase{"pic.png", IndexedPngBytes},
                                          FormatCase{"pic.pcx", PcxBytes},
-                                         FormatCase{"pic.gif", GifBytes}));
+                                         FormatCase{"pic.gif", GifBytes},
+                                         FormatCase{"interlaced.gif", InterlacedGifBytes},
+                                         FormatCase{"pic.bmp", BmpBytes}));
+
+// A PCX of `planes` planes of `bits` bits a pixel, `lines` holding each line's planes one after
+// another, run-length encoded with runs of repeated bytes.
+Bytes PcxOf(int width, int height, int bits, int planes, int line_bytes, const Bytes& lines,
+            const Bytes& header_palette) {
+  Bytes bytes(128, 0);
+  bytes[0] = 10;
+  bytes[1] = 5;
+  bytes[2] = 1;
+  bytes[3] = static_cast<uint8_t>(bits);
+  bytes[8] = static_cast<uint8_t>(width - 1);
+  bytes[10] = static_cast<uint8_t>(height - 1);
+  std::copy(header_palette.begin(), header_palette.end(), bytes.begin() + 16);
+  bytes[65] = static_cast<uint8_t>(planes);
+  bytes[66] = static_cast<uint8_t>(line_bytes);
+  const size_t line_size = static_cast<size_t>(line_bytes) * planes;
+  for (size_t line = 0; line < lines.size(); line += line_size) {
+    for (size_t i = line; i < line + line_size;) {
+      size_t run = 1;
+      while (i + run < line + line_size && run < 63 && lines[i + run] == lines[i]) ++run;
+      if (run > 1 || lines[i] >= 0xC0) bytes.push_back(static_cast<uint8_t>(0xC0 | run));
+      bytes.push_back(lines[i]);
+      i += run;
+    }
+  }
+  return bytes;
+}
+
+TEST_F(Import, PlanarPcxPicturesTakeTheirIndicesFromTheBitPlanesAndTheHeadersColours) {
+  // 13 x 3 in four planes: two bytes a plane's line, the last three bits of each padding, set
+  // so that a decoder that takes them shows it.
+  const int width = 13, height = 3;
+  auto index = [](int x, int y) { return static_cast<uint8_t>((x * 3 + y) % 16); };
+  Bytes lines;
+  for (int y = 0; y < height; ++y) {
+    for (int plane = 0; plane < 4; ++plane) {
+      uint16_t bits = 0x0007;
+      for (int x = 0; x < width; ++x)
+        bits |= static_cast<uint16_t>(((index(x, y) >> plane) & 1) << (15 - x));
+      lines.insert(lines.end(), {static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)});
+    }
+  }
+  Bytes header_palette(48);
+  for (int i = 0; i < 48; ++i) header_palette[i] = static_cast<uint8_t>(i * 5 | 3);
+  Write(Path("planes.pcx"), PcxOf(width, height, 1, 4, 2, lines, header_palette));
+  const Outcome run = Sprconv({"import", "planes.pcx", "OUT"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pair pair = ReadPair(Path("OUT"));
+  Bytes palette(768, 0);
+  for (int i = 0; i < 48; ++i) palette[i] = header_palette[i] >> 2;
+  EXPECT_EQ(pair.palette, palette);
+  Bytes screen(64000, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) screen[y * 320 + x] = index(x, y);
+  }
+  EXPECT_EQ(pair.pixels, screen);
+}
+
+TEST_F(Import, ATrueColourPcxComesInByItsThreePlanes) {
+  // 3 x 2: the reds, greens and blues of each line one plane after another, a run in each.
+  const std::vector<Rgb> colours = {Exact(63, 0, 0),   Exact(63, 0, 0),   Exact(0, 40, 0),
+                                    Exact(10, 20, 30), Exact(10, 20, 30), Exact(10, 20, 30)};
+  Bytes lines;
+  for (int y = 0; y < 2; ++y) {
+    for (int plane = 0; plane < 3; ++plane) {
+      for (int x = 0; x < 3; ++x) lines.push_back(colours[y * 3 + x][plane]);
+      lines.push_back(0);  // padding to an even line
+    }
+  }
+  Write(Path("rgb.pcx"), PcxOf(3, 2, 8, 3, 4, lines, {}));
+  const Outcome run = Sprconv({"import", "rgb.pcx", "OUT", "--fit", "pad"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Pair pair = ReadPair(Path("OUT"));
+  for (int i = 0; i < 6; ++i) {
+    const uint8_t shown = pair.pixels[i / 3 * 320 + i % 3];
+    EXPECT_EQ(
+        (Rgb{pair.palette[shown * 3], pair.palette[shown * 3 + 1], pair.palette[shown * 3 + 2]}),
+        (Rgb{static_cast<uint8_t>(colours[i][0] >> 2), static_cast<uint8_t>(colours[i][1] >> 2),
+             static_cast<uint8_t>(colours[i][2] >> 2)}))
+        << "pixel " << i;
+  }
+}
 
 TEST_F(Import, FitsAnotherSizeByCropPadOrScale) {
   struct Case {
@@ -156,12 +264,6 @@ TEST_F(Import, PanelColoursMoveAnIndexedPictureOffTheFiveEntries) {
       ASSERT_TRUE(moved.pixels[i] < 138 || moved.pixels[i] > 142) << "pixel " << i;
     }
   }
-}
-
-// Colours whose 8-bit values the 6-bit table holds exactly, so a reduction keeps them.
-Rgb Exact(int r, int g, int b) {
-  auto scale = [](int v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
-  return {scale(r), scale(g), scale(b)};
 }
 
 TEST_F(Import, ATrueColourPictureKeepsFewColoursExactlyAndLeavesThePanelItsOwn) {

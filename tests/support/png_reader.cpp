@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "png_limits.h"
+
 namespace {
 
 // libpng reports errors by longjmp, so this function keeps no object that needs destroying.
@@ -16,7 +18,7 @@ bool ReadOpenPng(png_structp png, png_infop info, FILE* file, IndexedPng& image,
     return false;
   }
   png_init_io(png, file);
-  png_set_user_limits(png, 4096, 4096);
+  LimitPngReader(png, 4096);
   png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
       png_get_bit_depth(png, info) != 8) {

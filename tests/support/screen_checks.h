@@ -53,13 +53,19 @@ inline testing::AssertionResult SameScreen(const Machine& actual, const Machine&
   return testing::AssertionSuccess();
 }
 
-// Whether `text` is shown from `row`, `column` on, one character a cell.
-inline testing::AssertionResult TextShows(const Machine& m, int row, int column,
-                                          std::string_view text, uint8_t colour) {
+// Whether `text` is shown from `row`, `column` on, one character a cell, on a screen of 320 x 200
+// colour indexes (a machine's video memory, or a dump).
+inline testing::AssertionResult ScreenShowsText(std::span<const uint8_t> screen, int row,
+                                                int column, std::string_view text, uint8_t colour) {
   for (size_t i = 0; i < text.size(); ++i) {
-    auto result =
-        CellShows(m, row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]), colour);
+    const auto code = static_cast<uint8_t>(text[i]);
+    auto result = CellShowsGlyph(screen, row, column + static_cast<int>(i), Glyph(code), colour);
     if (!result) return result << " (character " << i << " of \"" << text << "\")";
   }
   return testing::AssertionSuccess();
+}
+
+inline testing::AssertionResult TextShows(const Machine& m, int row, int column,
+                                          std::string_view text, uint8_t colour) {
+  return ScreenShowsText(m.vga.memory, row, column, text, colour);
 }

@@ -11,6 +11,7 @@
 #include "fake_host.h"
 #include "formats/sprite_file.h"
 #include "installation_folder.h"
+#include "screen_checks.h"
 #include "services/screen.h"
 #include "temp_folder.h"
 
@@ -150,6 +151,60 @@ TEST_F(DemoInstallation, SamplePicturesDefineThePanelAndFrameColours) {
     const int frame = (corner >= 250 ? corner - 10 : corner) + 5;
     EXPECT_GE(Brightness(sample.palette, frame), 40) << "frame colour " << frame;
   }
+}
+
+struct MenuText {
+  const char* file;
+  int row, column, colour;
+  const char* text;
+};
+
+// The English menu screens: each text in the font and colour of the Spanish one, and the entry
+// fields where the Spanish screens have them.
+TEST(EnglishDemoInstallation, MenuScreensSayTheirTextsInEnglish) {
+  const Installation english(Language::kEnglish);
+  const Installation spanish;
+  const MenuText texts[] = {
+      {"DATA/pixr.dat", 6, 10, 2, "Picture in SCI format"},
+      {"DATA/pixr.dat", 8, 15, 2, "SCI file:"},
+      {"DATA/pixr.dat", 12, 15, 4, "Eg. NAVE.SCI"},
+      {"DATA/pixr.dat", 14, 4, 4, "The converter PIXRA turns it"},
+      {"DATA/pixr.dat", 15, 4, 4, "to palette (.PAL) + image (.DAT)"},
+      {"DATA/pixr.dat", 20, 4, 5, "ENTER"},
+      {"DATA/pixr.dat", 20, 13, 3, "= accept"},
+      {"DATA/pixr.dat", 21, 4, 5, "ESC"},
+      {"DATA/pixr.dat", 21, 13, 3, "= quit"},
+      {"DATA/pixr.dat", 22, 4, 5, "COMMA ,"},
+      {"DATA/pixr.dat", 22, 13, 3, "= use palette + image"},
+      {"DATA/pixra.dat", 6, 13, 2, "Palette + image"},
+      {"DATA/pixra.dat", 8, 15, 2, "Palette (.PAL):"},
+      {"DATA/pixra.dat", 12, 15, 4, "Eg. BOSQUE.PAL"},
+      {"DATA/pixra.dat", 15, 15, 2, "Image (.DAT):"},
+      {"DATA/pixra.dat", 19, 15, 4, "Eg. BOSQUE.DAT"},
+      {"DATA/pixra.dat", 22, 4, 5, "ENTER"},
+      {"DATA/pixra.dat", 22, 13, 3, "= accept"},
+      {"DATA/pixra.dat", 22, 25, 5, "ESC"},
+      {"DATA/pixra.dat", 22, 29, 3, "= quit"},
+      {"DATA/pixra.dat", 23, 4, 5, "COMMA ,"},
+      {"DATA/pixra.dat", 23, 13, 3, "= back to the SCI format"},
+  };
+  for (const MenuText& shown : texts) {
+    const std::vector<uint8_t> image = ReadBytes(english / shown.file);
+    ASSERT_EQ(image.size(), 64007u);
+    EXPECT_TRUE(ScreenShowsText(std::span(image).subspan(7), shown.row, shown.column, shown.text,
+                                static_cast<uint8_t>(shown.colour)))
+        << shown.file;
+  }
+  for (const char* file : {"DATA/pixr.dat", "DATA/pixra.dat"}) {
+    const std::vector<uint8_t> in_english = ReadBytes(english / file);
+    const std::vector<uint8_t> in_spanish = ReadBytes(spanish / file);
+    for (const int top : {72, 128}) {
+      const size_t row = 7 + static_cast<size_t>(top - 4) * 320;
+      EXPECT_EQ(Slice(in_english, row, 320 * 16), Slice(in_spanish, row, 320 * 16))
+          << file << ", field rows from " << top;
+    }
+  }
+  EXPECT_EQ(ReadBytes(english / "DATA/princi.pal"), ReadBytes(spanish / "DATA/princi.pal"));
 }
 
 TEST_F(DemoInstallation, CutterShowsBothSamplePicturesInTheirOwnColours) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "dos_faults.h"
 #include "failure_code.h"
 #include "platform/error.h"
 #include "temp_folder.h"

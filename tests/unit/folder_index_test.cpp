@@ -129,18 +129,18 @@ TEST(FolderIndexTest, OwnChangesKeepTheIndexCurrentWithoutHidingOthers) {
   ASSERT_EQ(dos::ResolvePath(folder / "NAVE.SCI"), folder / "Nave.Sci");
 
   dos::File file;
-  ASSERT_EQ(file.Create(folder / "Nave.Dat"), dos::kOk);
-  ASSERT_EQ(file.Close(), dos::kOk);
+  ASSERT_EQ(file.Create(folder / "Nave.Dat"), dos::Error::kOk);
+  ASSERT_EQ(file.Close(), dos::Error::kOk);
   EXPECT_EQ(dos::ResolvePath(folder / "NAVE.DAT"), folder / "Nave.Dat");
 
   // Someone else adds a file while the program writes a replacement.
-  ASSERT_EQ(file.CreateReplacement(folder / "NAVE.DAT"), dos::kOk);
+  ASSERT_EQ(file.CreateReplacement(folder / "NAVE.DAT"), dos::Error::kOk);
   Touch(folder / "Nave.Pal");
-  ASSERT_EQ(file.Commit(), dos::kOk);
+  ASSERT_EQ(file.Commit(), dos::Error::kOk);
   EXPECT_EQ(dos::ResolvePath(folder / "NAVE.PAL"), folder / "Nave.Pal");
 
-  ASSERT_EQ(file.CreateReplacement(folder / "NAVE.DAT"), dos::kOk);
-  ASSERT_EQ(file.Close(), dos::kOk);  // abandoned
+  ASSERT_EQ(file.CreateReplacement(folder / "NAVE.DAT"), dos::Error::kOk);
+  ASSERT_EQ(file.Close(), dos::Error::kOk);  // abandoned
   EXPECT_EQ(dos::ResolvePath(folder / "NAVE.DAT"), folder / "Nave.Dat");
   EXPECT_EQ(EntryCount(folder.path()), 3u);
 }
@@ -154,15 +154,15 @@ TEST(FolderIndexTest, ABatchSeesAChangeThatMovesTheFoldersStamps) {
   auto write = [&](const char* name) {
     dos::File file;
     size_t done = 0;
-    ASSERT_EQ(batch.CreateReplacement(file, folder / name), dos::kOk) << name;
-    ASSERT_EQ(file.Write(data, done), dos::kOk) << name;
-    ASSERT_EQ(batch.Add(file), dos::kOk) << name;
+    ASSERT_EQ(batch.CreateReplacement(file, folder / name), dos::Error::kOk) << name;
+    ASSERT_EQ(file.Write(data, done), dos::Error::kOk) << name;
+    ASSERT_EQ(batch.Add(file), dos::Error::kOk) << name;
   };
   write("ONE.SPR");
   WaitForTheClockToStep();
   Touch(folder / "two.spr");
   write("TWO.SPR");
-  ASSERT_EQ(batch.Commit(), dos::kOk);
+  ASSERT_EQ(batch.Commit(), dos::Error::kOk);
   EXPECT_EQ(FilesUnder(folder.path()),
             (std::map<std::string, std::vector<uint8_t>>{{"ONE.SPR", data}, {"two.spr", data}}));
 }
@@ -201,17 +201,17 @@ TEST(FolderIndexTest, AFileAnotherProgramPutInPlaceJustNowIsFound) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     dos::File one;
     dos::File two;
-    ASSERT_EQ(one.Create((folder / "ONE.SPR").string()), dos::kOk);
-    ASSERT_EQ(two.Create((folder / "TWO.SPR").string()), dos::kOk);
-    ASSERT_EQ(one.Close(), dos::kOk);
-    ASSERT_EQ(two.Close(), dos::kOk);
+    ASSERT_EQ(one.Create((folder / "ONE.SPR").string()), dos::Error::kOk);
+    ASSERT_EQ(two.Create((folder / "TWO.SPR").string()), dos::Error::kOk);
+    ASSERT_EQ(one.Close(), dos::Error::kOk);
+    ASSERT_EQ(two.Close(), dos::Error::kOk);
     // Plain calls: a look at the folder's stamps (Touch makes its folders) would make the next
     // change stamp it afresh.
     unlink((folder / "ONE.SPR").c_str());
     close(open((folder / "one.spr").c_str(), O_WRONLY | O_CREAT, 0644));
     dos::File again;
-    if (again.Open((folder / "ONE.SPR").string(), dos::Access::kRead) != dos::kOk) ++missed;
-    ASSERT_EQ(again.Close(), dos::kOk);
+    if (again.Open((folder / "ONE.SPR").string(), dos::Access::kRead) != dos::Error::kOk) ++missed;
+    ASSERT_EQ(again.Close(), dos::Error::kOk);
     fs::remove(folder / "one.spr");
     fs::remove(folder / "TWO.SPR");
   }

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "dos_faults.h"
 #include "failure_code.h"
 #include "fake_host.h"
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
 #include "temp_folder.h"
@@ -49,6 +51,17 @@ TEST_F(PaletteFileTest, FilesOfAnyLengthSetAllRegistersZeroFillingWhatIsMissing)
     ASSERT_EQ(CodeOfLoad(path), 0) << size;
     ExpectRegistersFrom(std::min<size_t>(size, kPaletteBytes));
     EXPECT_FALSE(channels.IsOpen(2));
+  }
+}
+
+TEST(PaletteFileColours, KeepSixBitsOfEachByteAndZeroWhatAShortFileLacks) {
+  std::vector<uint8_t> bytes(800);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 5);
+  for (size_t size : {0, 4, 767, 768, 800}) {
+    const ColourTable colours = PaletteFileColours(std::span(bytes).first(size));
+    for (size_t i = 0; i < kPaletteBytes; ++i) {
+      ASSERT_EQ(colours[i / 3][i % 3], i < size ? bytes[i] & 0x3F : 0) << size << " " << i;
+    }
   }
 }
 

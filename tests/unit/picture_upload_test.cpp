@@ -67,16 +67,26 @@ TEST_F(PictureUploadTest, EachKindIsAddedToItsFolderUnderANameTheMenuTypes) {
   const std::vector<uint8_t> sci(kSciPictureBytes, 7);
   const std::vector<uint8_t> palette(kPaletteBytes, 9);
   const std::vector<uint8_t> title = ScreenImage(64000, 64000);
-  EXPECT_EQ(Add("sunset.sci", sci),
-            "sunset.sci: added as SUNSET: type SUNSET.SCI in the first "
-            "menu form");
-  EXPECT_EQ(Add("SUNSET.Pal", palette),
-            "SUNSET.Pal: added as SUNSET: type SUNSET.PAL in the second menu form (comma)");
-  EXPECT_EQ(Add("TITLE.BIN", title),
-            "TITLE.BIN: added as TITLE: type TITLE.DAT in the second menu form (comma)");
-  EXPECT_EQ(Add("ship.spr", SpriteText()),
-            "ship.spr: added as SHIP: press L in the workspace and type SHIP.SPR");
-  EXPECT_EQ(Files("PICS"), (std::vector<std::string>{"SUNSET.PAL", "SUNSET.SCI", "TITLE.DAT"}));
+  const std::string in_help = ", or choose it in the help panel";
+  // In turn: the second half of a pair, either way round, opens with the first; the help panel
+  // lists the SCI picture of a name, not its palette.
+  const struct {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::string how;
+  } cases[] = {
+      {"sunset.sci", sci, "SUNSET: type SUNSET.SCI in the first menu form" + in_help},
+      {"SUNSET.Pal", palette, "SUNSET: type SUNSET.PAL in the second menu form (comma)"},
+      {"TITLE.BIN", title, "TITLE: type TITLE.DAT in the second menu form (comma)"},
+      {"title.pal", palette,
+       "TITLE: type TITLE.PAL and TITLE.DAT in the second menu form" + in_help},
+      {"ships.pal", palette, "SHIPS: type SHIPS.PAL in the second menu form (comma)"},
+      {"ships.bin", title, "SHIPS: type SHIPS.PAL and SHIPS.DAT in the second menu form" + in_help},
+      {"ship.spr", SpriteText(), "SHIP: press L in the workspace and type SHIP.SPR"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Add(c.name, c.bytes), c.name + ": added as " + c.how);
+  EXPECT_EQ(Files("PICS"), (std::vector<std::string>{"SHIPS.DAT", "SHIPS.PAL", "SUNSET.PAL",
+                                                     "SUNSET.SCI", "TITLE.DAT", "TITLE.PAL"}));
   EXPECT_EQ(Files("SPRITES"), std::vector<std::string>{"SHIP.SPR"});
   EXPECT_EQ(ReadBytes(folder / "PICS/SUNSET.SCI"), sci);
   EXPECT_EQ(ReadBytes(folder / "PICS/TITLE.DAT"), title);
@@ -105,7 +115,7 @@ TEST_F(PictureUploadTest, ANameTheMenuCannotTypeBecomesOneMadeUniqueInTheFolder)
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Add(c.name, sci), c.name + ": added as " + c.stored + ": type " + c.stored +
-                                    ".SCI in the first menu form");
+                                    ".SCI in the first menu form, or choose it in the help panel");
     EXPECT_EQ(ReadBytes(folder / ("PICS/" + c.stored + ".SCI")), sci) << c.name;
   }
   EXPECT_EQ(ReadBytes(folder / "PICS/nave.sci"), std::vector<uint8_t>{1});

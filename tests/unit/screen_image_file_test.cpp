@@ -2,8 +2,10 @@
 
 #include <cerrno>
 
+#include "dos_faults.h"
 #include "failure_code.h"
 #include "fake_host.h"
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_files.h"
 #include "platform/error.h"
 #include "temp_folder.h"
@@ -87,6 +89,27 @@ TEST_F(ScreenImageFileTest, ABadOrMissingFileLeavesTheScreenUntouched) {
   dos::InjectFault({dos::Fault::kRead, 1, EIO});
   EXPECT_EQ(CodeOfLoad(folder / "FE.DAT"), kDeviceIoError);
   dos::ClearFaults();
+}
+
+TEST(ScreenImageData, IsWhatTheLengthWordSaysOrAFailure) {
+  struct Case {
+    std::vector<uint8_t> file;
+    int code;
+    size_t length;
+  } cases[] = {
+      {ScreenImage(0xA000, 64000, 64761), 0, 64000},
+      {ScreenImage(0xA000, 0xFFFF, 65535), 0, 65535},
+      {ScreenImage(0xA000, 0, 0), 0, 0},
+      {ScreenImage(0xA000, 64000, 63999), kBadFileMode, 0},
+      {ScreenImage(0xA000, 64000, 64000, 0xFE), kBadFileMode, 0},
+      {{0xFD, 0, 0xA0, 0, 0, 0}, kBadFileMode, 0},
+  };
+  for (const Case& c : cases) {
+    std::span<const uint8_t> data;
+    EXPECT_EQ(FailureCode([&] { data = ScreenImageData(c.file); }), c.code) << c.file.size();
+    EXPECT_EQ(data.size(), c.length);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), c.file.begin() + 7)) << c.file.size();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "frontend/headless/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -67,6 +68,42 @@ TEST(ScriptParser, EveryStepKind) {
   }
 }
 
+MouseStep Turn(int notches) {
+  MouseStep step;
+  step.wheel_notches = notches;
+  return step;
+}
+
+MouseStep Release() {
+  MouseStep step;
+  step.release = true;
+  return step;
+}
+
+TEST(ScriptParser, MouseStepsAndADragPixelByPixel) {
+  const std::vector<Step> steps = Parse(
+      "mouse 319 199\n"
+      "click 5 6\n"
+      "wheel up\n"
+      "wheel down\n"
+      "drag 10 20 13 19\n");
+  const std::vector<MouseStep> expected = {
+      {.moves = true, .to = {319, 199}},
+      {.moves = true, .to = {5, 6}, .press = true, .release = true},
+      Turn(1),
+      Turn(-1),
+      {.moves = true, .to = {10, 20}, .press = true},
+      {.moves = true, .to = {11, 20}},
+      {.moves = true, .to = {12, 19}},
+      {.moves = true, .to = {13, 19}},
+      Release(),
+  };
+  ASSERT_EQ(steps.size(), expected.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].action, decltype(Step::action)(expected[i])) << "step " << i;
+  }
+}
+
 TEST(ScriptParser, CommentsBlankLinesIndentAndCrLf) {
   const std::vector<Step> steps = Parse(
       "# a comment\r\n"
@@ -128,6 +165,12 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
       {"dump a b\n", 1, "dump needs one file name"},
       {"key a\r\nKEY b\r\n", 2, "unknown step 'KEY'"},
       {"key a # not a comment\n", 1, "unknown key name 'not'"},
+      {"mouse 320 0\n", 1, "mouse needs X Y on the screen"},
+      {"click 10\n", 1, "click needs X Y"},
+      {"click 10 200\n", 1, "click needs X Y"},
+      {"click 1 2 3\n", 1, "click needs X Y"},
+      {"drag 0 0 -1 5\n", 1, "drag needs X1 Y1 X2 Y2"},
+      {"wheel left\n", 1, "wheel needs up or down"},
   };
   for (const auto& [text, line, message] : cases) {
     std::istringstream stream{std::string(text)};
@@ -137,6 +180,19 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
     EXPECT_EQ(script.error_line(), line) << text;
     EXPECT_NE(script.error().find(message), std::string::npos) << text << " -> " << script.error();
   }
+}
+
+// A line may be a mebibyte long; one byte more is a bad line, so that a script of endless bytes
+// without a line end costs no more.
+TEST(ScriptParser, LinesAreBoundInLength) {
+  const std::string longest(size_t{1} << 20, '#');
+  EXPECT_TRUE(Parse(longest + "\nkey a\n").size() == 1);
+  std::istringstream stream("key a\n" + longest + "#\nkey b\n");
+  ScriptReader script(stream);
+  for (Step step; script.Next(step);) {
+  }
+  EXPECT_EQ(script.error_line(), 2);
+  EXPECT_EQ(script.error(), "line longer than 1048576 characters");
 }
 
 // A machine driven by a script, as the headless front end builds it.
@@ -223,6 +279,16 @@ TEST(ScriptHost, UnwritableShotEndsTheRunNamingTheLine) {
 }
 
 // A line that turns bad after the check (the file changed on disk) still ends the run, naming it.
+TEST(ScriptHost, ATraceThatFailsEndsTheRunAtTheNextIdleMoment) {
+  ScriptedMachine run("key a\nkey b\n");
+  std::ostringstream trace;
+  run.m.trace = &trace;
+  run.host.Idle(std::nullopt);
+  trace.setstate(std::ios::badbit);
+  EXPECT_EQ(EndStatus([&] { run.host.Idle(std::nullopt); }), kBadScriptStatus);
+  EXPECT_EQ(run.TakeAll(), (std::vector<std::pair<int, int>>{{'a', 0}}));
+}
+
 TEST(ScriptHost, BadLineMetDuringTheRunEndsItNamingTheLine) {
   ScriptedMachine run("key a\nkey b nokey\n");
   run.host.Idle(std::nullopt);
@@ -304,12 +370,28 @@ TEST(RunHeadless, BadCommandLinesAndScriptsEndWithStatus2) {
   const std::string bad_script = folder / "bad_script";
   std::ofstream(bad_script) << "key a\nwait 1s\nprses x\n";
   const std::string missing_script = folder / "missing";
+  const std::string good_script = folder / "good_script";
+  std::ofstream(good_script) << "key a\n";
+  // A named pipe with no writer, or one with no reader, would hold the run up for ever.
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const std::string trace_in_no_folder = folder / "no/trace";
+  const std::string a_folder = folder.path().string();
   const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> cases = {
       {{"--headless"}, "usage: sprcut --headless --script FILE"},
       {{"--headless", "--script"}, "usage:"},
       {{"--headless", "--script", bad_script, "--fast"}, "usage:"},
       {{"--headless", "--script", missing_script}, "cannot read the script"},
       {{"--headless", "--script", bad_script}, "script:3: unknown step 'prses'"},
+      {{"--headless", "--script", "/dev/zero"}, "the script /dev/zero is not a plain file"},
+      {{"--headless", "--script", pipe}, "is not a plain file"},
+      {{"--headless", "--script", a_folder}, "is not a plain file"},
+      {{"--headless", "--script", good_script, "--trace", pipe},
+       "is neither a plain file nor /dev/null"},
+      {{"--headless", "--script", good_script, "--trace", "/dev/full"},
+       "the trace /dev/full is neither a plain file nor /dev/null"},
+      {{"--headless", "--script", good_script, "--trace", trace_in_no_folder},
+       "cannot open the trace"},
   };
   for (const auto& [args, message] : cases) {
     std::string errors;
@@ -343,6 +425,8 @@ TEST(RunHeadless, AppendsTheExitStatusToTheTrace) {
     const CurrentFolder current(folder.path());
     std::string errors;
     EXPECT_EQ(RunWith({"--headless", "--script", script, "--trace", trace}, errors), 255);
+    // /dev/null is the trace of a run that keeps none.
+    EXPECT_EQ(RunWith({"--headless", "--script", script, "--trace", "/dev/null"}, errors), 255);
   }
   std::ifstream file(trace);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

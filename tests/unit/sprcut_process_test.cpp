@@ -1,14 +1,19 @@
 // The sprcut program as it is started: its help and version, and its standard streams.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "installation_folder.h"
@@ -20,17 +25,19 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBin = SPRCUT_BIN_DIR;
+const std::string kLicenceLine =
+    "Licence: GPL-3.0-or-later, no warranty (THIRD_PARTY.md lists the libraries)\n";
 
 std::string Text(const fs::path& path) {
   const std::vector<uint8_t> bytes = ReadBytes(path);
   return {bytes.begin(), bytes.end()};
 }
 
-// Runs sprcut in `folder` without a display: standard input from /dev/null, standard output and
-// error into the files "out" and "err" there, then the descriptors in `closed` closed. Returns
-// its exit status.
-int RunSprcut(const fs::path& folder, const std::vector<std::string>& args,
-              const std::set<int>& closed = {}) {
+// Starts sprcut in `folder` without a display: standard input from /dev/null, standard output
+// and error into the files "out" and "err" there, then the descriptors in `closed` closed and
+// `in_child` run.
+pid_t StartSprcut(const fs::path& folder, const std::vector<std::string>& args,
+                  const std::set<int>& closed = {}, const std::function<void()>& in_child = {}) {
   const std::string program = kBin + "/sprcut";
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -46,21 +53,33 @@ int RunSprcut(const fs::path& folder, const std::vector<std::string>& args,
       close(streams[descriptor]);
     }
     for (const int descriptor : closed) close(descriptor);
+    if (in_child) in_child();
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    alarm(30);  // a run that hangs is ended, and fails its test
     execv(program.c_str(), argv.data());
     _exit(122);
   }
+  return child;
+}
+
+// The exit status of a started sprcut.
+int WaitFor(pid_t child) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunSprcut(const fs::path& folder, const std::vector<std::string>& args,
+              const std::set<int>& closed = {}) {
+  return WaitFor(StartSprcut(folder, args, closed));
 }
 
 TEST(Sprcut, HelpAndVersionAnswerWithoutAWindow) {
   TempFolder folder;
   ASSERT_EQ(RunSprcut(folder.path(), {"--help"}), 0);
   const std::string help = Text(folder / "out");
-  EXPECT_TRUE(help.starts_with("usage: sprcut")) << help;
+  EXPECT_TRUE(help.starts_with("Usage: sprcut")) << help;
   EXPECT_EQ(Text(folder / "err"), "");
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"-h"}, {"--scale", "4", "--help"}}) {
@@ -69,7 +88,18 @@ TEST(Sprcut, HelpAndVersionAnswerWithoutAWindow) {
   }
 
   ASSERT_EQ(RunSprcut(folder.path(), {"--version"}), 0);
-  EXPECT_EQ(Text(folder / "out"), "sprcut " SPRCUT_VERSION "\n");
+  EXPECT_EQ(Text(folder / "out"), "sprcut " SPRCUT_VERSION "\n" + kLicenceLine);
+}
+
+// Each program that is shipped names its licence with its version.
+TEST(Programs, VersionNamesTheLicence) {
+  const TempFolder folder;
+  for (const std::string program : {"sprcut", "pixra", "sprconv", "make_demo"}) {
+    const std::string command =
+        "cd '" + folder.path().string() + "' && '" + kBin + "/" + program + "' --version >out";
+    ASSERT_EQ(std::system(command.c_str()), 0) << program;
+    EXPECT_EQ(Text(folder / "out"), program + " " SPRCUT_VERSION "\n" + kLicenceLine);
+  }
 }
 
 struct Outcome {
@@ -125,6 +155,54 @@ TEST(Sprcut, WithStandardStreamsClosedARunGoesAsWithThemOpen) {
     SCOPED_TRACE(std::to_string(closed.size()) + " closed");
     EXPECT_EQ(RunScript(folder, "key x\n", closed).trace, fatal.trace);
   }
+}
+
+// With "-" the script comes from standard input a line at a time as the run goes, so a program
+// can send a step, look at what it did, and send the next.
+TEST(Sprcut, AScriptOnStandardInputIsReadAsTheRunGoes) {
+  const TempFolder folder;  // no ruta.inf: the run waits in the fatal report
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t child = StartSprcut(folder.path(), {"--headless", "--script", "-"}, {}, [&] {
+    dup2(pipe_ends[0], STDIN_FILENO);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+  });
+  close(pipe_ends[0]);
+  // A run that has ended already makes a write fail, not end this test.
+  const auto previous_action = signal(SIGPIPE, SIG_IGN);
+  const std::string first = "dump first.bin\n";
+  EXPECT_EQ(write(pipe_ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  bool dumped = false;
+  for (int i = 0; i < 2000 && !dumped; ++i) {
+    dumped = fs::exists(folder / "first.bin");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const std::string bad = "key nokey\n";
+  EXPECT_EQ(write(pipe_ends[1], bad.data(), bad.size()), static_cast<ssize_t>(bad.size()));
+  close(pipe_ends[1]);
+  signal(SIGPIPE, previous_action);
+  EXPECT_EQ(WaitFor(child), 2);
+  EXPECT_TRUE(dumped) << "the first step waited for the end of the input";
+  EXPECT_NE(Text(folder / "err").find("script:2: unknown key name 'nokey'"), std::string::npos)
+      << Text(folder / "err");
+}
+
+// A trace that takes no more (here a file at its size limit) ends the run with status 2 and says
+// so, rather than losing the lines.
+TEST(Sprcut, ATraceThatCannotBeWrittenEndsTheRunWithStatus2) {
+  const TempFolder folder;
+  WriteBytes(folder / "script", {'k', 'e', 'y', ' ', 'x', '\n'});
+  WriteBytes(folder / "trace", std::vector<uint8_t>(4096, '#'));
+  const int status = WaitFor(
+      StartSprcut(folder.path(), {"--headless", "--script", "script", "--trace", "trace"}, {}, [] {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }));
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(Text(folder / "err").find("sprcut: cannot write the trace trace"), std::string::npos)
+      << Text(folder / "err");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_faults.h"
 #include "failure_code.h"
 #include "fake_host.h"
 #include "platform/dos_files.h"

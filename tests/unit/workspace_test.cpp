@@ -395,11 +395,16 @@ TEST(WorkspaceSave, RefusesANameWithAFolderBeforeAskingTheEdges) {
   }
 }
 
-TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
-  Rig rig;
+// A 2 x 1 sprite of the colours 200 and 17 in the sprite folder, and its name typed at the load.
+void LoadTwoPixelSprite(Rig& rig) {
   WriteBytes(rig.folder / "DOS.SPR",
              {' ', '2', '\r', '\n', '1', '6', ',', '1', ',', '4', '5', '5', '2'});
   rig.host.Type("dos.spr\r");
+}
+
+TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
+  Rig rig;
+  LoadTwoPixelSprite(rig);
   rig.host.AtIdle([&rig] {
     EXPECT_EQ(rig.At(58, 150), 200);
     EXPECT_EQ(rig.At(59, 150), 17);
@@ -415,6 +420,24 @@ TEST(WorkspaceLoad, ShowsTheSpriteUntilAKeyThatTheNextPassUses) {
   EXPECT_EQ(rig.w.x, 0);
   rig.Pass();
   EXPECT_EQ(rig.w.x, 2);
+}
+
+// The click that ends the wait is used up: the frame stays where it was.
+TEST(WorkspaceLoad, AClickEndsTheWaitAndIsDropped) {
+  Rig rig;
+  LoadTwoPixelSprite(rig);
+  rig.host.AtIdle([&rig] {
+    rig.m.mouse.MoveTo(100, 60);
+    rig.m.mouse.PressLeft();
+    rig.m.mouse.ReleaseLeft();
+  });
+  rig.Pass({FakeKey::Char('l')});
+
+  EXPECT_EQ(rig.At(58, 150), 0);
+  rig.Pass();
+  EXPECT_EQ(rig.w.x, 0);
+  EXPECT_EQ(rig.w.y, 0);
+  EXPECT_TRUE(ShowsPictureWithFrame(rig));
 }
 
 std::string Repeat(const std::string& text, int times) {

@@ -9,35 +9,19 @@ import {execFileSync} from 'node:child_process';
 import {
   copyFileSync,
   cpSync,
-  existsSync,
   mkdirSync,
   readFileSync,
   rmSync,
   truncateSync,
   writeFileSync
 } from 'node:fs';
-import {join, resolve} from 'node:path';
+import {join} from 'node:path';
 
-const [site, bin, work] = process.argv.slice(2).map(path => resolve(path));
-function missing(what) {
-  console.log(`${process.env.SPRCUT_REQUIRE_WEB ? 'FAIL' : 'skipped'}: ${what} is missing`);
-  process.exit(process.env.SPRCUT_REQUIRE_WEB ? 1 : 77);
-}
-if (!existsSync(join(site, 'index.html'))) missing(`the site ${site} (./build.sh web builds it)`);
-const here = new URL('.', import.meta.url).pathname;
-if (!existsSync(join(here, 'node_modules/puppeteer-core'))) missing('puppeteer-core (npm ci here)');
-const {findChromium, loadPage, openBrowser} = await import('./browser.mjs');
-const {serveSite} = await import('../../tools/serve_site.mjs');
-const chromium = findChromium();
-if (!chromium) missing('chromium');
-rmSync(work, {recursive: true, force: true});
-mkdirSync(work, {recursive: true});
+import {serveSite} from '../../tools/serve_site.mjs';
+import {preparePageTest} from './page_test_setup.mjs';
 
-let failures = 0;
-function fail(text) {
-  console.log(`FAIL: ${text}`);
-  failures++;
-}
+const {site, bin, work, chromium, loadPage, openBrowser, fail, failures} =
+    await preparePageTest(process.argv);
 
 // --- The sessions, each from a fresh page load: one description gives both the native script
 // and the browser's key presses. A key name is the script's.
@@ -290,7 +274,8 @@ try {
   const added = (await messages()).slice(0, 2).map(m => m.text);
   const expectedAdded = [
     'my ship.spr: added as MYSHIP: press L in the workspace and type MYSHIP.SPR',
-    'photo-dithered.sci: added as PHOTODIT: type PHOTODIT.SCI in the first menu form'
+    'photo-dithered.sci: added as PHOTODIT: type PHOTODIT.SCI in the first menu form, ' +
+        'or choose it in the help panel'
   ];
   if (JSON.stringify(added) !== JSON.stringify(expectedAdded))
     fail(`the added files' messages: ${JSON.stringify(added)}`);
@@ -308,7 +293,9 @@ try {
   await page.waitForFunction(
       n => document.querySelectorAll('#messages li').length === n, {}, refused.length + 4);
   const dropped = (await messages()).slice(0, 2);
-  if (dropped[0].text !== 'sunset.sci: added as SUNSET: type SUNSET.SCI in the first menu form' ||
+  const sunsetAdded = 'sunset.sci: added as SUNSET: type SUNSET.SCI in the first menu form, ' +
+      'or choose it in the help panel';
+  if (dropped[0].text !== sunsetAdded ||
       !dropped[1].refused || !dropped[1].text.startsWith('tab\t.sci: not added'))
     fail(`the dropped files' messages: ${JSON.stringify(dropped)}`);
   await runSession(sessions[3]);
@@ -378,6 +365,14 @@ try {
   };
   await hasExpectedFiles(page, 'the first tab');
   await hasExpectedFiles(other, 'the second tab');
+  // The first tab's help panel lists the other's picture with no key pressed there, when the
+  // idle program does not rest.
+  await page
+      .waitForFunction(
+          () => [...document.querySelectorAll('#help-pictures button')].some(
+              button => button.textContent === 'SUNSET.SCI'),
+          {polling: 100, timeout: 5000})
+      .catch(() => fail("two tabs: the first tab's help panel does not list SUNSET.SCI"));
   await other.close();
   await page.bringToFront();
   await loadPage(page, address);
@@ -502,5 +497,5 @@ try {
   await close();
 }
 
-console.log(failures === 0 ? 'all page checks passed' : `${failures} page checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? 'all page checks passed' : `${failures()} page checks failed`);
+process.exit(failures() === 0 ? 0 : 1);

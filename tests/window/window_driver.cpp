@@ -28,7 +28,7 @@ void DrawPattern(Machine& m, int variant) {
 }
 
 // Its loop ends only with the program.
-int EchoKeys(Machine& m) {
+int EchoKeys(Machine& m, Language /*language*/) {
   return *EndStatus([&m] {
     SetGraphicsMode(m);
     DrawPattern(m, 0);

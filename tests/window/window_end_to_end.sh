@@ -58,7 +58,7 @@ start() {
   shift
   "$@" >"$work/$name.out" 2>"$work/$name.err" &
   program_pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^sprcut$' | head -1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^sprcut - F1: help$' | head -1)
   if [ -z "$window" ]; then
     fail "$name: no window appeared"
     cat "$work/$name.err"
@@ -108,7 +108,7 @@ xdotool type --delay 30 'aZ '
 # xdotool types a character the keyboard lacks on a spare key that it maps for the time between
 # press and release; the window reads the map as it takes the press, so the time is long.
 xdotool type --delay 2000 'ñ¿'
-xdotool key --delay 30 Left KP_Left Up KP_Up Home KP_Home End Prior Next Insert KP_Delete F1 F10 F11 \
+xdotool key --delay 30 Left KP_Left Up KP_Up Home KP_Home End Prior Next Insert KP_Delete F10 F11 \
   F12 alt+q alt+z alt+1 Tab BackSpace Return KP_Enter Super_L F13 XF86AudioPlay Menu p Shift_L x
 sleep 0.5
 xdotool key Escape
@@ -130,7 +130,6 @@ key 0 73
 key 0 81
 key 0 82
 key 0 83
-key 0 59
 key 0 68
 key 0 133
 key 0 134
@@ -186,6 +185,10 @@ key right
 type .sci
 key enter
 dump $work/workspace.dump
+click 143 81
+dump $work/clicked.dump
+drag 150 100 150 190
+dump $work/dragged.dump
 key right right down
 dump $work/moved.dump
 key esc n enter
@@ -205,6 +208,20 @@ xdotool key Right
 xdotool type --delay 30 .sci
 xdotool key Return
 shows cutter-workspace "$work/workspace.dump"
+# F1 shows the key card over the screen; the key that closes it never reaches the program.
+xdotool key F1
+sleep 0.3
+import -window "$window" -depth 8 "ppm:$work/card.ppm"
+"$bin/frame_compare" "$work/card.ppm" "$work/workspace.dump" >/dev/null && fail "F1 shows no card"
+xdotool key Right
+shows cutter-card-closed "$work/workspace.dump"
+# At scale 3 the screen pixel (x, y) covers the window's pixels 3x to 3x + 2.
+xdotool mousemove --window "$window" $((143 * 3 + 1)) $((81 * 3 + 1)) click 1
+shows cutter-clicked "$work/clicked.dump"
+xdotool mousemove --window "$window" $((150 * 3 + 1)) $((100 * 3 + 1)) mousedown 1
+for y in $(seq 101 190); do xdotool mousemove --window "$window" $((150 * 3 + 1)) $((y * 3 + 1)); done
+xdotool mouseup 1
+shows cutter-dragged "$work/dragged.dump"
 xdotool key --delay 30 Right Right Down
 shows cutter-moved "$work/moved.dump"
 # N answers the leave prompt; the quick polls after it drop keys but never wait for one, so the
@@ -220,6 +237,47 @@ finish cutter
 # An accept tone for each of the eight characters typed into the menu and for the N, then the end.
 [ "$(grep -c '^tone [0-9.]* 200 4$' "$work/cutter.trace")" = 9 ] && [ "$(tail -1 "$work/cutter.trace")" = "exit 0" ] ||
   fail "cutter: the trace is not as expected: $(cat "$work/cutter.trace")"
+cd "$work" || exit 1
+
+# --- The mouse through the black border and the 4:3 rows: a click, then a save of the whole
+# preview, which must hold what the same click saves in a headless run.
+"$bin/make_demo" "$work/mouse-headless" >/dev/null && "$bin/make_demo" "$work/mouse-window" >/dev/null ||
+  fail "make_demo failed"
+cat >"$work/mouse-keys.txt" <<EOF
+type nave.sci
+key enter
+click 143 81
+type sNAVE.SPR
+key enter enter enter enter enter
+key esc esc
+EOF
+(cd "$work/mouse-headless" && "$bin/sprcut" --headless --script "$work/mouse-keys.txt") ||
+  fail "headless run of the click failed"
+cd "$work/mouse-window" || exit 1
+start mouse "$bin/sprcut" --aspect --scale 2 --mute
+# 800 x 600 holds the 640 x 480 picture at (80, 60); a screen row is 2.4 window rows.
+xdotool windowsize --sync "$window" 800 600
+xdotool type --delay 30 nave.sci
+xdotool key Return
+sleep 1
+xdotool mousemove --window "$window" $((80 + 143 * 2 + 1)) $((60 + 81 * 24 / 10 + 1)) click 1
+sleep 0.3
+xdotool type --delay 30 sNAVE.SPR
+xdotool key --delay 100 Return Return Return Return Return
+sleep 0.5
+xdotool key --delay 100 Escape Escape
+finish mouse
+cmp -s "$work/mouse-headless/SPRITES/NAVE.SPR" "$work/mouse-window/SPRITES/NAVE.SPR" ||
+  fail "mouse: the sprite saved after the click differs from the headless run's"
+cd "$work" || exit 1
+
+# --- No sound device: one line, and the program goes on silent.
+cd "$work/mouse-window" || exit 1
+SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device start silent "$bin/sprcut"
+kill -TERM "$program_pid"
+finish silent
+[ "$(grep -c . "$work/silent.err")" = 1 ] && grep -q 'no audio device' "$work/silent.err" ||
+  fail "without a sound device: $(cat "$work/silent.err")"
 cd "$work" || exit 1
 
 # --- A failure at start-up (no settings file): the report waits for a key, then status 255.

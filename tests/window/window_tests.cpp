@@ -20,9 +20,9 @@
 namespace {
 
 TEST(WindowOptions, ParsesEveryOption) {
-  const std::vector<std::string_view> args = {"--scale",  "5",           "--fullscreen",
-                                              "--aspect", "--mute",      "--trace",
-                                              "t.txt",    "--frame-log", "f.txt"};
+  const std::vector<std::string_view> args = {"--scale", "5",           "--fullscreen", "--aspect",
+                                              "--mute",  "--trace",     "t.txt",        "--lang",
+                                              "en",      "--frame-log", "f.txt"};
   std::string error;
   const auto options = ParseWindowOptions(args, error);
   ASSERT_TRUE(options) << error;
@@ -32,17 +32,20 @@ TEST(WindowOptions, ParsesEveryOption) {
   EXPECT_TRUE(options->mute);
   EXPECT_EQ(options->trace_path, "t.txt");
   EXPECT_EQ(options->frame_log_path, "f.txt");
+  EXPECT_EQ(options->language, Language::kEnglish);
 
   const auto defaults = ParseWindowOptions({}, error);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->display.scale, 3);
   EXPECT_FALSE(defaults->display.fullscreen || defaults->display.aspect || defaults->mute);
+  EXPECT_EQ(defaults->language, Language::kSpanish);
 }
 
 TEST(WindowOptions, RefusesUnknownOptionsAndBadValues) {
   const std::vector<std::vector<std::string_view>> cases = {
-      {"--scale", "0"}, {"--scale", "17"}, {"--scale", "2x"}, {"--scale", ""}, {"--scale", "-1"},
-      {"--scale"},      {"--trace"},       {"--bogus"},       {"file.sci"},
+      {"--scale", "0"},  {"--scale", "17"}, {"--scale", "2x"}, {"--scale", ""},
+      {"--scale", "-1"}, {"--scale"},       {"--trace"},       {"--bogus"},
+      {"file.sci"},      {"--lang", "fr"},  {"--lang", "EN"},  {"--lang"},
   };
   for (const auto& args : cases) {
     std::string error;

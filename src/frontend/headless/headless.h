@@ -4,5 +4,5 @@
 #include <string_view>
 
 // sprcut --headless --script FILE [--trace FILE]: the cutter driven by a key script on virtual
-// time. Returns the exit status of the run.
+// time, a plain file or standard input as "-". Returns the exit status of the run.
 int RunHeadless(std::span<const std::string_view> args);

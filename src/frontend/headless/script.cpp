@@ -1,7 +1,9 @@
 #include "frontend/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/speaker.h"
@@ -24,6 +26,24 @@ constexpr NamedKey kNamedKeys[] = {
     {"ins", {0, scan::kInsert}},  {"del", {0, scan::kDelete}},
     {"f11", {0, scan::kF11}},     {"f12", {0, scan::kF12}},
 };
+
+// Far longer than any step needs; the bound keeps a script that is no text (a stream of zeros
+// without a line end) from costing memory without end.
+constexpr size_t kLongestLine = size_t{1} << 20;
+
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// The next line of `text` into `line`, without its line feed.
+LineRead ReadLine(std::istream& text, std::string& line) {
+  line.clear();
+  std::streambuf& buffer = *text.rdbuf();
+  for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() == kLongestLine) return LineRead::kTooLong;
+    line.push_back(static_cast<char>(c));
+  }
+  return line.empty() ? LineRead::kEnd : LineRead::kLine;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsPrintable(char c) { return c >= 32 && c <= 126; }
@@ -71,6 +91,35 @@ Kind& Become(Step& step) {
   return std::get<Kind>(step.action);
 }
 
+// "X Y" pairs of screen points; false unless exactly `count` points on the screen follow.
+bool ParsePoints(std::string_view text, ScreenPoint* points, int count) {
+  for (int i = 0; i < count * 2; ++i) {
+    const std::string_view word = TakeWord(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const int limit = i % 2 == 0 ? 319 : 199;
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() || value < 0 ||
+        value > limit) {
+      return false;
+    }
+    (i % 2 == 0 ? points[i / 2].x : points[i / 2].y) = value;
+  }
+  return TakeWord(text).empty();
+}
+
+// The point `done` one-pixel steps along the straight way from `from` to `to`, of `steps` in all.
+ScreenPoint PointOnTheWay(ScreenPoint from, ScreenPoint to, int done, int steps) {
+  if (steps == 0) return to;
+  const auto along = [&](int a, int b) {
+    return a + static_cast<int>(std::lround(static_cast<double>(b - a) * done / steps));
+  };
+  return {along(from.x, to.x), along(from.y, to.y)};
+}
+
+int StepsBetween(ScreenPoint from, ScreenPoint to) {
+  return std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+}
+
 PressStep& BecomeEmptyPress(Step& step) {
   PressStep& press = Become<PressStep>(step);
   press.keys.clear();
@@ -114,9 +163,11 @@ bool ScriptReader::Next(Step& step) {
       if (!rest_.empty()) return KeyStep(step);
     } else if (kind_ == Kind::kType && !rest_.empty()) {
       return TypeStep(step);
+    } else if (kind_ == Kind::kDrag) {
+      if (drag_steps_given_ <= StepsBetween(drag_from_, drag_to_) + 1) return DragStep(step);
     }
     if (!NextLine()) return false;
-    if (kind_ != Kind::kKey && kind_ != Kind::kType) return LineStep(step);
+    if (kind_ != Kind::kKey && kind_ != Kind::kType && kind_ != Kind::kDrag) return LineStep(step);
   }
   return false;
 }
@@ -125,8 +176,11 @@ bool ScriptReader::Next(Step& step) {
 // script or at a bad line.
 bool ScriptReader::NextLine() {
   kind_ = Kind::kNone;
-  while (std::getline(text_, line_)) {
+  for (LineRead read; (read = ReadLine(text_, line_)) != LineRead::kEnd;) {
     ++line_number_;
+    if (read == LineRead::kTooLong) {
+      return Fail("line longer than " + std::to_string(kLongestLine) + " characters");
+    }
     std::string_view line = line_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = WithoutLeadingBlanks(line);
@@ -149,14 +203,23 @@ bool ScriptReader::NextLine() {
       kind_ = Kind::kShot;
     } else if (word == "dump") {
       kind_ = Kind::kDump;
+    } else if (word == "mouse" || word == "click") {
+      kind_ = word == "mouse" ? Kind::kMouse : Kind::kClick;
+    } else if (word == "drag") {
+      ScreenPoint points[2];
+      if (!ParsePoints(rest_, points, 2)) return Fail("drag needs X1 Y1 X2 Y2 on the screen");
+      drag_from_ = points[0];
+      drag_to_ = points[1];
+      drag_steps_given_ = 0;
+      kind_ = Kind::kDrag;
+    } else if (word == "wheel") {
+      kind_ = Kind::kWheel;
     } else {
       return Fail("unknown step '" + std::string(word) + "'");
     }
     return true;
   }
-  if (!text_.bad()) return false;
-  ++line_number_;
-  return Fail("cannot read this line");
+  return false;
 }
 
 bool ScriptReader::Fail(std::string why) {
@@ -189,11 +252,51 @@ bool ScriptReader::TypeStep(Step& step) {
   return true;
 }
 
-// The one step of a `burst`, `wait`, `shot` or `dump` line.
+// The press at the start, each pixel of the way, and the release at the end.
+bool ScriptReader::DragStep(Step& step) {
+  const int steps = StepsBetween(drag_from_, drag_to_);
+  MouseStep& mouse = Become<MouseStep>(step);
+  mouse = {};
+  step.line = line_number_;
+  if (drag_steps_given_ == 0) {
+    mouse = {.moves = true, .to = drag_from_, .press = true};
+  } else if (drag_steps_given_ <= steps) {
+    mouse = {.moves = true, .to = PointOnTheWay(drag_from_, drag_to_, drag_steps_given_, steps)};
+  } else {
+    mouse.release = true;
+  }
+  ++drag_steps_given_;
+  return true;
+}
+
+bool ScriptReader::MouseLineStep(Kind kind, Step& step) {
+  MouseStep& mouse = Become<MouseStep>(step);
+  mouse = {};
+  if (kind == Kind::kWheel) {
+    const std::string_view way = TakeWord(rest_);
+    if ((way != "up" && way != "down") || !TakeWord(rest_).empty()) {
+      return Fail("wheel needs up or down");
+    }
+    mouse.wheel_notches = way == "up" ? 1 : -1;
+    return true;
+  }
+  const bool click = kind == Kind::kClick;
+  if (!ParsePoints(rest_, &mouse.to, 1)) {
+    return Fail(click ? "click needs X Y on the screen" : "mouse needs X Y on the screen");
+  }
+  mouse.moves = true;
+  mouse.press = mouse.release = click;
+  return true;
+}
+
+// The one step of a `burst`, `wait`, `shot`, `dump`, `mouse`, `click` or `wheel` line.
 bool ScriptReader::LineStep(Step& step) {
   const Kind kind = kind_;
   kind_ = Kind::kNone;
   step.line = line_number_;
+  if (kind == Kind::kMouse || kind == Kind::kClick || kind == Kind::kWheel) {
+    return MouseLineStep(kind, step);
+  }
   if (kind == Kind::kBurst) {
     PressStep& together = BecomeEmptyPress(step);
     while (!WithoutLeadingBlanks(rest_).empty()) {

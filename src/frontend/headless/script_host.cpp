@@ -1,6 +1,7 @@
 #include "frontend/headless/script_host.h"
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -26,6 +27,8 @@ bool CheckScript(std::istream& script) {
 }
 
 void ScriptHost::Idle(std::optional<int64_t> deadline_us) {
+  // A trace that can no longer be written ends the run; the caller says why.
+  if (machine_->trace != nullptr && !*machine_->trace) throw ProgramEnd(kBadScriptStatus);
   if (script_.Next(step_)) {
     Run(step_);
     return;
@@ -66,6 +69,12 @@ void ScriptHost::Run(const Step& step) {
   } else if (const auto* dump = std::get_if<DumpStep>(&step.action)) {
     path = dump->path;
     written = WriteDump(machine_->vga, path);
+  } else if (const auto* mouse = std::get_if<MouseStep>(&step.action)) {
+    Mouse& pointer = machine_->mouse;
+    if (mouse->moves) pointer.MoveTo(mouse->to.x, mouse->to.y);
+    if (mouse->press) pointer.PressLeft();
+    if (mouse->release) pointer.ReleaseLeft();
+    pointer.TurnWheel(mouse->wheel_notches);
   }
   if (!written) {
     std::fprintf(stderr, "script:%d: cannot write %s\n", step.line, path.c_str());

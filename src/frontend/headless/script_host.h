@@ -10,8 +10,8 @@
 
 // The exit status of a run whose script was used up while the program still ran.
 constexpr int kScriptUsedUpStatus = 3;
-// The exit status of a run that a bad script stopped (before the program starts, or when a shot
-// or dump cannot be written).
+// The exit status of a run that a bad script stopped (before the program starts, or when a shot,
+// a dump or the trace cannot be written).
 constexpr int kBadScriptStatus = 2;
 
 // Reads the whole script once, keeping nothing of it, so that a bad line stops the run before
@@ -29,7 +29,8 @@ class ScriptHost : public Host {
 
   int64_t NowUs() override { return now_us_; }
   // Runs one step. With the script used up it lets a pause's deadline run out first, once, and
-  // ends the run with kScriptUsedUpStatus at the idle moment after.
+  // ends the run with kScriptUsedUpStatus at the idle moment after; a trace that has failed ends
+  // it with kBadScriptStatus.
   void Idle(std::optional<int64_t> deadline_us) override;
   void WaitUntil(int64_t time_us) override;
 

@@ -2,8 +2,11 @@
 #include "frontend/sdl/speaker_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 
 namespace {
@@ -13,14 +16,43 @@ constexpr int16_t kAmplitude = 6000;
 // latency, so that the tone's end is heard, and long enough that the tones of a user's typing
 // do not open and close the device at every key.
 constexpr int64_t kSilenceBeforeCloseUs = 500'000;
+// Standard error sent to nowhere while it lives. The sound library that SDL tries writes a
+// screenful of its own lines there when a machine has no sound card; the user is told in one.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 SpeakerAudio::SpeakerAudio(bool muted) {
-  if (muted || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  played_out_event_ = SDL_RegisterEvents(1);
-  // Opened once here to learn whether there is a device; silent, it soon asks to be closed.
-  if (!Open()) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (muted) return;
+  bool opened = false;
+  {
+    const QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      played_out_event_ = SDL_RegisterEvents(1);
+      // Opened once here to learn whether there is a device; silent, it soon asks to be closed.
+      opened = Open();
+      if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!opened) {
+    std::fprintf(stderr, "sprcut: no audio device (%s); going on without sound\n", SDL_GetError());
     return;
   }
   sound_on_ = true;

@@ -58,7 +58,7 @@ void ReportNoWindow(const std::string& reason) {
 
 int RunWindow(std::span<const std::string_view> args) { return RunWindowWith(args, RunCutter); }
 
-int RunWindowWith(std::span<const std::string_view> args, int (*program)(Machine&)) {
+int RunWindowWith(std::span<const std::string_view> args, int (*program)(Machine&, Language)) {
   std::string error;
   const std::optional<WindowOptions> options = ParseWindowOptions(args, error);
   if (!options) {
@@ -98,7 +98,7 @@ int RunWindowWith(std::span<const std::string_view> args, int (*program)(Machine
     host.Attach(m);
     m.environment = HostEnvironment();
     if (trace.is_open()) m.trace = &trace;
-    status = program(m);
+    status = program(m, options->language);
     m.Trace("exit " + std::to_string(status));
   }
   SDL_Quit();

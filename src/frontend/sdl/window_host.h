@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "frontend/common/screen_frame.h"
 #include "frontend/sdl/display.h"
@@ -14,12 +16,14 @@
 
 union SDL_Event;
 
-// The machine's host in a window: real time, the real keyboard, the speaker on the audio
-// device, frames shown by FramePacing.
+// The machine's host in a window: real time, the real keyboard and mouse, the speaker on the
+// audio device, frames shown by FramePacing. F1 shows the key card over the screen; the program
+// never sees that F1, nor the key or click that closes the card.
 class WindowHost : public Host {
  public:
-  // `frame_log`, when given, gets a line "key <us>" for each key event taken and "frame <us>"
-  // for each frame shown, in microseconds of the system clock.
+  // `frame_log`, when given, gets a line "key <us>" for each key event taken, "mouse <us>" for
+  // each pointer event and "frame <us>" for each frame shown, in microseconds of the system
+  // clock.
   WindowHost(Display& display, SpeakerAudio& audio, std::ostream* frame_log);
   // The machine is made with its host, so it is handed over once both exist.
   void Attach(Machine& machine) { machine_ = &machine; }
@@ -32,10 +36,15 @@ class WindowHost : public Host {
 
  private:
   // Handles the events that come until `until_us` (or forever), returning early when
-  // `until_key` and a key has been pressed.
-  void WaitForEvents(std::optional<int64_t> until_us, bool until_key);
+  // `until_input` and a key has been pressed or the mouse used.
+  void WaitForEvents(std::optional<int64_t> until_us, bool until_input);
   void HandlePendingEvents();
   void Handle(const SDL_Event& event);
+  void HandleMouse(const SDL_Event& event);
+  void MovePointer(int x, int y);
+  void OpenCard();
+  void CloseCard();
+  const std::vector<std::string>* card() const { return card_ ? &*card_ : nullptr; }
   void Log(const char* what);
 
   Machine* machine_ = nullptr;
@@ -44,5 +53,8 @@ class WindowHost : public Host {
   std::ostream* frame_log_;
   KeyMapping keys_;
   FramePacing pacing_;
+  std::optional<std::vector<std::string>> card_;
+  bool card_closing_ = false;  // a key or button went down while the card was shown
+  uint64_t mouse_events_ = 0;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

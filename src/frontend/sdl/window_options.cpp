@@ -29,12 +29,21 @@ std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.display.scale = scale;
+    } else if (arg == "--lang" && has_value) {
+      const std::string_view code = args[++i];
+      const std::optional<Language> language = LanguageNamed(code);
+      if (!language) {
+        error = "unknown language '" + std::string(code) + "' (es or en)";
+        return std::nullopt;
+      }
+      options.language = *language;
     } else if (arg == "--trace" && has_value) {
       options.trace_path = args[++i];
     } else if (arg == "--frame-log" && has_value) {
       options.frame_log_path = args[++i];
     } else {
-      const bool takes_value = arg == "--scale" || arg == "--trace" || arg == "--frame-log";
+      const bool takes_value =
+          arg == "--scale" || arg == "--lang" || arg == "--trace" || arg == "--frame-log";
       error = takes_value ? "option '" + std::string(arg) + "' needs a value"
                           : "unknown option '" + std::string(arg) + "'";
       return std::nullopt;

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "cutter/texts.h"
 #include "frontend/sdl/display.h"
 
 struct WindowOptions {
   DisplayOptions display;
   bool mute = false;
+  Language language = Language::kSpanish;
   std::string trace_path;
   std::string frame_log_path;
 };

@@ -39,12 +39,21 @@ KindRules RulesOf(Kind kind) {
   return {};
 }
 
-std::string HowToOpen(Kind kind, const std::string& stored) {
+// What the user does to open the file stored as `stored`; `taken` says which names the folder
+// has. A palette and a screen image of one name open together, and the help panel lists the pair
+// unless an SCI picture of that name stands for it.
+template <typename Taken>
+std::string HowToOpen(Kind kind, const std::string& stored, const Taken& taken) {
+  const std::string base = stored.substr(0, stored.rfind('.'));
   switch (kind) {
     case Kind::kSci:
-      return "type " + stored + " in the first menu form";
+      return "type " + stored + " in the first menu form, or choose it in the help panel";
     case Kind::kPalette:
     case Kind::kScreenImage:
+      if (taken(base + (kind == Kind::kPalette ? ".DAT" : ".PAL")) && !taken(base + ".SCI")) {
+        return "type " + base + ".PAL and " + base +
+               ".DAT in the second menu form, or choose it in the help panel";
+      }
       return "type " + stored + " in the second menu form (comma)";
     case Kind::kSprite:
       return "press L in the workspace and type " + stored;
@@ -154,15 +163,15 @@ std::string AddUserFile(const UploadFolders& folders, std::string_view name,
 
   dos::File file;
   size_t done = 0;
-  int error = file.CreateReplacement(folder + stored);
-  if (error == dos::kOk) error = file.Write(bytes, done);
-  if (error == dos::kOk && done < bytes.size()) error = dos::kGeneralFailure;
-  if (error == dos::kOk) error = file.Commit();
-  if (error != dos::kOk) {
-    return shown + ": not added: the " + folder_name + " refused it (DOS error " +
-           std::to_string(error) + ")";
+  dos::Error error = file.CreateReplacement(folder + stored);
+  if (error == dos::Error::kOk) error = file.Write(bytes, done);
+  if (error == dos::Error::kOk && done < bytes.size()) error = dos::Error::kGeneralFailure;
+  if (error == dos::Error::kOk) error = file.Commit();
+  if (error != dos::Error::kOk) {
+    return shown + ": not added: the " + folder_name + " refused it (" +
+           std::string(dos::Describe(error)) + ")";
   }
   return shown + ": added as " +
          stored.substr(0, stored.size() - std::string_view(rules.extension).size()) + ": " +
-         HowToOpen(kind, stored);
+         HowToOpen(kind, stored, taken);
 }

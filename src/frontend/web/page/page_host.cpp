@@ -19,6 +19,8 @@ EM_JS(void, PageTone, (int frequency, int units, double start_s, double length_s
       { sprcutPage.tone(frequency, units, start_s, length_s); });
 EM_JS(void, PageSilence, (), { sprcutPage.silence(); });
 
+PageHost* page_host = nullptr;
+
 EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* host) {
   const BrowserKey key = {.key = event->key,
                           .code = event->code,
@@ -33,10 +35,12 @@ EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* host
 
 PageHost::PageHost(void (*serve_page)())
     : serve_page_(serve_page), rgba_(Vga::kScreenBytes * 4), start_ms_(emscripten_get_now()) {
+  page_host = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
 }
 
 PageHost::~PageHost() {
+  page_host = nullptr;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
@@ -72,14 +76,39 @@ bool PageHost::KeyDown(const BrowserKey& key) {
   return taken;
 }
 
-void PageHost::Wait(std::optional<int64_t> until_us, bool until_key) {
+void PageHost::PointerEvent(Pointer what, int x, int y) {
+  if (machine_ == nullptr) return;
+  Mouse& mouse = machine_->mouse;
+  mouse.MoveTo(x, y);
+  if (what == Pointer::kPress) mouse.PressLeft();
+  if (what == Pointer::kRelease) mouse.ReleaseLeft();
+  if (what == Pointer::kWheelUp) mouse.TurnWheel(1);
+  if (what == Pointer::kWheelDown) mouse.TurnWheel(-1);
+  ++pointer_events_;
+  PageWake();
+}
+
+Machine* PageHost::RunningMachine() { return page_host == nullptr ? nullptr : page_host->machine_; }
+
+void PageHost::Wait(std::optional<int64_t> until_us, bool until_input) {
   const uint64_t presses = machine_->keyboard.presses();
+  const uint64_t pointer_events = pointer_events_;
   for (;;) {
     serve_page_();
-    if (until_key && machine_->keyboard.presses() != presses) return;
+    if (until_input &&
+        (machine_->keyboard.presses() != presses || pointer_events_ != pointer_events)) {
+      return;
+    }
     const int64_t left_us = until_us ? *until_us - NowUs() : -1;
     if (until_us && left_us <= 0) return;
     PageSleep(static_cast<double>(left_us) / 1000.0);
+  }
+}
+
+// The page's pointer events: `what` as PageHost::Pointer numbers it, x and y in screen pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void SprcutPointer(int what, int x, int y) {
+  if (page_host != nullptr && what >= 0 && what <= 4) {
+    page_host->PointerEvent(static_cast<PageHost::Pointer>(what), x, y);
   }
 }
 

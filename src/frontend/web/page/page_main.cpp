@@ -19,6 +19,7 @@
 #include "frontend/common/screen_dump.h"
 #include "frontend/web/page/page_host.h"
 #include "frontend/web/picture_upload.h"
+#include "platform/folder_index.h"
 #include "platform/machine.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +30,8 @@ namespace {
 // are moved over, not copied, which costs the start nothing.
 const fs::path kDemo = "/demo";
 const fs::path kInstallation = "/sprcut";
+// The data folder of the demo with English menu screens.
+const fs::path kEnglishDemo = "/demo_en";
 
 // Fills both folders from the browser's storage, which keeps them from then on. Where the
 // browser keeps no files the page says so, and the folders live in memory only.
@@ -52,6 +55,7 @@ EM_JS(uint8_t*, PageTakePicture, (int* name_bytes, int* size), {
 });
 EM_JS(void, PageShowMessage, (const char* text), { sprcutPage.showMessage(UTF8ToString(text)); });
 EM_JS(void, PageFilesChanged, (), { sprcutPage.filesChanged(); });
+EM_JS(int, PageWantsEnglish, (), { return sprcutPage.language == 'en' ? 1 : 0; });
 
 Machine* running_machine = nullptr;
 // The installation's folders, where the files the user gives the page go.
@@ -74,13 +78,14 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 
 // The demo's settings and data folder, then the two folders the user's files live in: from
 // storage when it has them, else the demo's.
-FolderSettings PrepareInstallation() {
+FolderSettings PrepareInstallation(Language language) {
   fs::create_directories(kInstallation);
   fs::rename(kDemo / "ruta.inf", kInstallation / "ruta.inf");
   const std::vector<uint8_t> settings = ReadFile(kInstallation / "ruta.inf");
   const std::vector<std::string> values = ReadInfValues(settings, 3);
   const FolderSettings folders = {values[0], values[1], values[2]};
-  fs::rename(kDemo / folders.data, FolderPath(folders.data));
+  const fs::path demo = language == Language::kEnglish ? kEnglishDemo : kDemo;
+  fs::rename(demo / folders.data, FolderPath(folders.data));
 
   const fs::path sprites = FolderPath(folders.sprites);
   const fs::path pictures = FolderPath(folders.pictures);
@@ -126,13 +131,18 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* SprcutDump() {
   return dump.data();
 }
 
+// Another tab's files have been written into the folders: the names of a folder read within the
+// same second are stale, its stamps being whole seconds here.
+EMSCRIPTEN_KEEPALIVE void SprcutFoldersChangedElsewhere() { dos::ForgetIndexes(); }
+
 }  // extern "C"
 
 int main() {
   // The files the programs create get the usual permissions, as under a login shell; the
   // runtime's own mask would make each new file read-only.
   umask(022);
-  installation_folders = PrepareInstallation();
+  const Language language = PageWantsEnglish() != 0 ? Language::kEnglish : Language::kSpanish;
+  installation_folders = PrepareInstallation(language);
   const FolderSettings& folders = installation_folders;
   fs::current_path(kInstallation);
 
@@ -144,7 +154,7 @@ int main() {
     // A page starts no processes: the converter in the picture folder is this program's own.
     m.built_in_programs = {{folders.pictures + "PIXRA", RunConverterHere}};
     running_machine = &m;
-    status = RunCutter(m);
+    status = RunCutter(m, language);
     running_machine = nullptr;
     host.Detach();
   }

@@ -158,7 +158,9 @@ const sprcutPage = (() => {
   }
   async function readOtherTabs() {
     try {
-      if (await storage.read() && spriteFolder) listSprites();
+      if (!(await storage.read())) return;
+      Module._SprcutFoldersChangedElsewhere();
+      if (spriteFolder) showFolders();
     } catch (error) {
       console.warn('The files of other tabs cannot be read:', error);
     }
@@ -213,15 +215,34 @@ const sprcutPage = (() => {
 
   // The program rests at a key poll: its files are as it leaves them. Nothing here may throw
   // into the program, which called it.
+  const restListeners = [];
+  function onRest(listener) {
+    restListeners.push(listener);
+  }
   function rested() {
     stats.rests++;
-    filesChanged();
-  }
-  // The program has changed files at one of its waits (a file the user gave it): the same.
-  function filesChanged() {
     try {
       save();
       listSprites();
+      for (const listener of restListeners) listener();
+    } catch (error) {
+      console.warn('The folders cannot be read:', error);
+    }
+  }
+  // The program has changed files at one of its waits (a file the user gave it), or another tab
+  // has: what shows the folders follows at once, with no rest to wait for.
+  const folderListeners = [];
+  function onFoldersChanged(listener) {
+    folderListeners.push(listener);
+  }
+  function showFolders() {
+    listSprites();
+    for (const listener of folderListeners) listener();
+  }
+  function filesChanged() {
+    try {
+      save();
+      showFolders();
     } catch (error) {
       console.warn('The folders cannot be read:', error);
     }
@@ -326,6 +347,8 @@ const sprcutPage = (() => {
     save,
     rested,
     filesChanged,
+    onRest,
+    onFoldersChanged,
     ready,
     ended,
     showMessage,
