@@ -1,32 +1,89 @@
 // node bench/page_timing.mjs [SITE]: the page's figures in headless chromium (default site
-// build-web/site, from ./build.sh web). Prints one line a figure:
-//   page size: wasm BYTES js BYTES
+// build-web/site, from ./build.sh web), beside a trivial page that draws one canvas frame from a
+// script. Prints one line a figure:
+//   page size: wasm BYTES js BYTES, compressed (br) wasm BYTES js BYTES data BYTES
+//   first visit transferred: BYTES (everything the server sent, the service worker's copy too)
+//   first frame, cold: MS ms, trivial page MS ms, RATIO x (median of 10 fresh profiles)
+//   first frame, second visit with the server stopped: MS ms, RATIO x the trivial page cold
 //   page load to first menu frame: MS ms (median of 10 loads)
 //   key press to changed canvas: MS ms (median of 40 keys)
 //   idle page share of a core: MENU% menu, WORKSPACE% workspace
-import {statSync} from 'node:fs';
+import {existsSync, mkdtempSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
+import {serveSite} from '../tools/serve_site.mjs';
 import {findChromium, loadPage, openBrowser} from '../tests/web/browser.mjs';
 
 const site = process.argv[2] ?? 'build-web/site';
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const pause = milliseconds => new Promise(resolve => setTimeout(resolve, milliseconds));
+const size = name => (existsSync(join(site, name)) ? statSync(join(site, name)).size : 0);
 
 console.log(
-    `page size: wasm ${statSync(join(site, 'sprcut.wasm')).size} ` +
-    `js ${statSync(join(site, 'sprcut.js')).size}`);
+    `page size: wasm ${size('sprcut.wasm')} js ${size('sprcut.js')}, compressed (br) wasm ${
+        size('sprcut.wasm.br')} js ${size('sprcut.js.br')} data ${size('demo.data.br')}`);
 
-const {browser, address, close} = await openBrowser(site, findChromium());
-const page = await browser.newPage();
+const {browser, server, address, stopServer, close} = await openBrowser(site, findChromium());
 
-// From the start of navigation to the first frame, which is the menu's.
-const loads = [];
-for (let i = 0; i < 10; i++) {
-  await loadPage(page, address);
-  loads.push(await page.evaluate(() => sprcutPage.stats.firstFrameAt));
+// The trivial page: one script draws one frame, and notes when.
+const trivialSite = mkdtempSync(join(tmpdir(), 'sprcut-trivial-'));
+writeFileSync(
+    join(trivialSite, 'index.html'),
+    '<!DOCTYPE html><html><head><meta charset="utf-8"><title>canvas</title></head><body>' +
+        '<canvas id="screen" width="320" height="200"></canvas><script src="draw.js"></script>' +
+        '</body></html>\n');
+writeFileSync(join(trivialSite, 'draw.js'), `const context = document.getElementById('screen').getContext('2d');
+const image = context.createImageData(320, 200);
+image.data.fill(255);
+context.putImageData(image, 0, 0);
+window.firstFrameAt = performance.now();
+`);
+const trivial = await serveSite(trivialSite, 0);
+
+// Each load in a fresh profile: nothing cached, no service worker.
+async function coldFirstFrame(url, firstFrame) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(firstFrame, {polling: 5});
+  const at = await page.evaluate(firstFrame);
+  await context.close();
+  return at;
 }
-console.log(`page load to first menu frame: ${median(loads).toFixed(1)} ms (median of 10 loads)`);
+const cold = [];
+const trivialCold = [];
+for (let i = 0; i < 10; i++) {
+  cold.push(await coldFirstFrame(address, () => sprcutPage.stats.firstFrameAt));
+  trivialCold.push(await coldFirstFrame(trivial.address, () => window.firstFrameAt));
+}
+const trivialMs = median(trivialCold);
+console.log(`first frame, cold: ${median(cold).toFixed(1)} ms, trivial page ${
+    trivialMs.toFixed(1)} ms, ${(median(cold) / trivialMs).toFixed(2)} x (median of 10 fresh profiles)`);
+
+// The first visit's bytes as the server sent them, headers included, until the service worker
+// has its copy of the site.
+const sockets = new Set();
+server.on('connection', socket => sockets.add(socket));
+const page = await browser.newPage();
+await loadPage(page, address);
+await page.waitForFunction(
+    async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
+    {polling: 50});
+await pause(200);
+const transferred = [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+console.log(`first visit transferred: ${transferred} bytes (the service worker's copy too)`);
+
+// Reloads of the visited page, each to its first frame, which is the menu's.
+async function reloads(count) {
+  const loads = [];
+  for (let i = 0; i < count; i++) {
+    await loadPage(page, address);
+    loads.push(await page.evaluate(() => sprcutPage.stats.firstFrameAt));
+  }
+  return median(loads);
+}
+console.log(`page load to first menu frame: ${(await reloads(10)).toFixed(1)} ms (median of 10 loads)`);
 
 // The share of a core the page's renderer spends over a few idle seconds.
 async function idleShare() {
@@ -53,4 +110,12 @@ for (let i = 0; i < 40; i++) {
 console.log(`key press to changed canvas: ${median(delays).toFixed(2)} ms (median of 40 keys)`);
 console.log(`idle page share of a core: ${menuShare.toFixed(2)}% menu, ${
     workspaceShare.toFixed(2)}% workspace`);
+
+stopServer();
+const offline = await reloads(10);
+console.log(`first frame, second visit with the server stopped: ${offline.toFixed(1)} ms, ${
+    (offline / trivialMs).toFixed(2)} x the trivial page cold (median of 10)`);
+
+trivial.server.close();
+rmSync(trivialSite, {recursive: true, force: true});
 await close();

@@ -256,6 +256,28 @@ row_sprconv() {
     "convert -crop: $(duration "$((convert_us * 1000))")" "faster" "$(met "$cut_us < $convert_us")"
   row "colour error (MSE), sprconv" "$mse_ours" "ImageMagick: $mse_theirs" "<=" \
     "$(met "$mse_ours <= $mse_theirs")"
+  quality=$(sprconv_figure "quality median to pngquant")
+  worst=$(sprconv_figure "quality worst to pngquant")
+  if [ -n "$quality" ]; then
+    row "true-colour MSE / pngquant, median of 5" "$quality" "worst: $worst" "<= 0.95, <= 1" \
+      "$(met "$quality <= 0.95 && $worst <= 1")"
+  fi
+  find_us=$(sprconv_figure "auto find")
+  components_us=$(sprconv_figure "connected components")
+  find_ratio=$(ratio "$find_us" "$components_us")
+  row "cut --auto finding / connected components" "$find_ratio" \
+    "boxes: $(sprconv_figure "auto boxes" | sed 's/.*, //'), whole cut $(ratio \
+    "$(sprconv_figure "auto cut")" "$components_us")" "<= 0.50" "$(met "$find_ratio <= 0.5")"
+  mapped=$(sprconv_figure "import --palette mean mse")
+  brute=$(sprconv_figure "brute force mean mse")
+  remapped=$(sprconv_figure "imagemagick remap mean mse")
+  mapped_ratio=$(ratio "$mapped" "$brute")
+  row "import --palette MSE / brute force" "$mapped_ratio" "ImageMagick -remap: $remapped" \
+    "<= 1.02" "$(met "$mapped_ratio <= 1.02 && $mapped <= $remapped")"
+  shared=$(sprconv_figure "palette mean mse")
+  theirs_shared=$(sprconv_figure "imagemagick shared palette mean mse")
+  row "palette over 8 pictures, MSE" "$shared" "ImageMagick: $theirs_shared" "<=" \
+    "$(met "$shared <= $theirs_shared")"
 }
 
 # sprconv's cut into 480 files against a plain libpng program with the same flushes, alone and

@@ -103,3 +103,113 @@ mse() {
 }
 echo "mse ours: $(mse ours.png)"
 echo "mse imagemagick: $(mse theirs.png)"
+
+# --- Sprites for a game. pngquant is not among the project's packages: install it
+# (apt-get install pngquant) for the quality figure, which is left out without it.
+# Eight true-colour screens: windows of the true-colour picture, the whole of it scaled, and the
+# PCX picture's colours.
+convert "$real/frozenbubble_back_start.png" -background black -alpha remove -alpha off whole.png
+screens=""
+number=0
+for at in 0+0 320+0 0+280 320+280 160+100 160+280; do
+  number=$((number + 1))
+  convert whole.png -crop "320x200+$at" +repage "screen$number.png"
+  screens="$screens screen$number.png"
+done
+convert whole.png -resize '320x200!' screen_scaled.png
+convert "$real/heroes_olympus.pcx" -type TrueColor PNG24:screen_heroes.png
+screens="$screens screen_scaled.png screen_heroes.png"
+
+# Mean squared error of each 8-bit component between two pictures.
+mse_of() {
+  compare -metric MSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/' |
+    awk '{ printf "%.3f", $1 * 255 * 255 }'
+}
+# A picture put through sprconv's import (its options after the two names) and shown again.
+imported() {
+  picture=$1
+  shift
+  "$bin/sprconv" import "$picture" SHOWN --force "$@" 2>/dev/null
+  "$bin/sprconv" picture SHOWN.DAT shown.png --force
+}
+ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+median_of() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# True-colour import against pngquant without dithering at 251 colours, both palettes at 6 bits
+# (pngquant's indexed picture comes in through sprconv, which shifts its colours so), on the
+# first five screens.
+if command -v pngquant >/dev/null; then
+  : >quality.txt
+  for screen in $(echo "$screens" | cut -d' ' -f2-6); do
+    imported "$screen"
+    ours=$(mse_of "$screen" shown.png)
+    pngquant --nofs --posterize 2 --force 251 "$screen" -o quantized.png
+    imported quantized.png
+    theirs=$(mse_of "$screen" shown.png)
+    echo "quality $screen: $ours pngquant $theirs"
+    ratio_of "$ours" "$theirs" >>quality.txt
+    echo >>quality.txt
+  done
+  echo "quality median to pngquant: $(median_of <quality.txt)"
+  echo "quality worst to pngquant: $(sort -n quality.txt | tail -1)"
+fi
+
+# cut --auto: the sprites found on the sheet against ImageMagick's 8-connected components of the
+# picture made two-coloured, the background black; the finding alone, and the whole command with
+# its 177 files.
+background=$(convert sheet.png -format '%[pixel:p{0,0}]' info:)
+convert sheet.png -fill white +opaque "$background" -fill black -opaque "$background" \
+  -colorspace gray two.png
+"$bin/find_sprites_time" SHEET.DAT 20 >found.txt
+convert two.png -define connected-components:verbose=true -connected-components 8 null: |
+  awk '$NF == "gray(255)" { print $2 }' | sort >theirs_boxes.txt
+tail -n +2 found.txt | sort >ours_boxes.txt
+components_us=0
+auto_us=0
+for _ in 1 2 3 4 5; do
+  components_us=$(least "$(best_us 1 convert two.png -define connected-components:verbose=true \
+    -connected-components 8 null:)" "$components_us")
+  auto_us=$(least "$(best_us 1 sh -c "rm -rf auto; mkdir auto; '$bin/sprconv' cut SHEET.DAT \
+    --auto --out auto/A")" "$auto_us")
+done
+echo "auto boxes: $(wc -l <ours_boxes.txt), imagemagick $(wc -l <theirs_boxes.txt), \
+$(if cmp -s ours_boxes.txt theirs_boxes.txt; then echo same; else echo different; fi)"
+echo "auto find: $(head -1 found.txt)"
+echo "auto cut: $auto_us"
+echo "connected components: $components_us"
+
+# One palette over the eight screens, each then imported onto it, against ImageMagick's shared
+# palette of as many colours over the same eight side by side; both keep the seven entries for
+# the cutter, and both are mapped by import --palette, so only the palettes differ.
+# shellcheck disable=SC2086
+"$bin/sprconv" palette $screens --out GAME.PAL --force
+# shellcheck disable=SC2086
+convert $screens +append +dither -colors 249 -unique-colors chosen.png
+convert -size 1x1 xc:black xc:white xc:'rgb(186,203,243)' xc:'rgb(255,154,73)' \
+  xc:'rgb(121,170,255)' xc:'rgb(255,235,73)' xc:'rgb(113,255,146)' +append kept.png
+convert chosen.png kept.png +append -unique-colors PNG8:shared.png
+# A 16 x 16 sprite of the 256 indices, shown as a picture of GAME.PAL's colours.
+awk 'BEGIN { printf " 129 \r\n 128 \r\n 16 \r\n"
+  for (k = 0; k < 128; ++k) { v = 2 * k + 256 * (2 * k + 1); if (v > 32767) v -= 65536
+    printf " %d \r\n", v } }' >INDICES.SPR
+"$bin/sprconv" export INDICES.SPR --palette GAME.PAL --png game_colours.png --force
+: >ours_palette.txt
+: >theirs_palette.txt
+: >mapping.txt
+for screen in $screens; do
+  imported "$screen" --palette GAME.PAL
+  ours=$(mse_of "$screen" shown.png)
+  echo "$ours" >>ours_palette.txt
+  imported "$screen" --palette shared.png
+  mse_of "$screen" shown.png >>theirs_palette.txt
+  echo >>theirs_palette.txt
+  convert "$screen" ppm:- | "$bin/nearest_remap" GAME.PAL >brute.ppm
+  convert "$screen" +dither -remap game_colours.png remapped.png
+  echo "$ours $(mse_of "$screen" brute.ppm) $(mse_of "$screen" remapped.png)" >>mapping.txt
+done
+mean_of() { awk '{ s += $1 } END { printf "%.3f", s / NR }'; }
+echo "palette mean mse: $(mean_of <ours_palette.txt)"
+echo "imagemagick shared palette mean mse: $(mean_of <theirs_palette.txt)"
+echo "import --palette mean mse: $(mean_of <mapping.txt)"
+echo "brute force mean mse: $(awk '{ print $2 }' mapping.txt | mean_of)"
+echo "imagemagick remap mean mse: $(awk '{ print $3 }' mapping.txt | mean_of)"

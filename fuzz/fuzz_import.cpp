@@ -1,13 +1,13 @@
 // Decodes arbitrary bytes as a picture and imports it as the screen: a picture that cannot be
 // decoded (one cut short among them) is refused with a message, anything else gives a screen
-// that keeps an indexed picture's indices and leaves a true-colour one off the panel's five
-// colours.
+// that keeps an indexed picture's indices and leaves a true-colour one off the entries kept for
+// the panel. Put onto its own palette, with or without dithering, an indexed picture keeps every
+// pixel's colour.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
 
-#include "formats/panel_colours.h"
 #include "sprconv/decode.h"
 #include "sprconv/import.h"
 #include "sprconv/messages.h"
@@ -34,9 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !std::equal(indexed->pixels.begin(), indexed->pixels.end(), picture.pixels.begin())) {
       std::abort();
     }
+    ImportOptions onto = options;
+    onto.panel_colours = false;
+    onto.dither = data[0] & 0x40;
+    ColourTable own{};
+    for (int i = 0; i < 256; ++i) {
+      for (int c = 0; c < 3; ++c) own[i][c] = indexed->palette[i][c] >> 2;
+    }
+    onto.palette = own;
+    const ScreenPicture kept = ImportPicture(decoded, onto);
+    onto.palette.reset();
+    onto.dither = false;
+    const ScreenPicture plain = ImportPicture(decoded, onto);
+    for (size_t i = 0; i < kept.pixels.size(); ++i) {
+      if (kept.palette[kept.pixels[i]] != own[plain.pixels[i]]) std::abort();
+    }
   } else {
     for (uint8_t index : picture.pixels) {
-      if (panel_colour::Includes(index)) std::abort();
+      if (IsKeptEntry(index) && index != 0) std::abort();
     }
   }
   return 0;

@@ -1,6 +1,8 @@
-// Adds an arbitrary file under an arbitrary name to a picture folder, as the page does with what
-// a user gives it (the first byte is the name's length). Whatever comes, the message names the
-// file, only the picture folder changes, and an added file holds exactly the bytes given.
+// Adds an arbitrary file under an arbitrary name, as the page does with what a user gives it
+// (the first byte is the name's length). Whatever comes, the message names the file, only the
+// picture or the sprite folder changes, and an added file holds exactly the bytes given, under
+// a name the menu types.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,10 +12,24 @@
 #include <vector>
 
 #include "frontend/web/picture_upload.h"
-#include "platform/dos_files.h"
 #include "scratch_folder.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// At most 8 capital letters or digits, a dot, and one of the extensions kept.
+bool IsMenuName(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot > 8) return false;
+  for (size_t i = 0; i < dot; ++i) {
+    if (!(name[i] >= 'A' && name[i] <= 'Z') && !(name[i] >= '0' && name[i] <= '9')) return false;
+  }
+  const std::string extension = name.substr(dot);
+  return extension == ".SCI" || extension == ".PAL" || extension == ".DAT" || extension == ".SPR";
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -21,23 +37,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name(reinterpret_cast<const char*>(data + 1), name_length);
   const std::span<const uint8_t> bytes(data + 1 + name_length, size - 1 - name_length);
   EnterScratchFolder();
-  const fs::path folder = "PICS";
-  fs::create_directories(folder);
+  const std::vector<fs::path> folders = {"PICS", "SPRITES"};
+  for (const fs::path& folder : folders) fs::create_directories(folder);
 
-  const std::string message = AddPicture(folder.string() + "/", name, bytes);
+  const std::string message = AddUserFile({"PICS/", "SPRITES/"}, name, bytes);
   if (!message.starts_with(name + ": ")) std::abort();
-  const bool added = message.ends_with(": added to the picture folder");
+  const bool added = message.substr(name.size()).starts_with(": added as ");
+  std::vector<fs::path> kept;
   size_t outside = 0;
-  for (const auto& entry : fs::directory_iterator("."))
-    outside += entry.path().filename() != folder;
-  const size_t inside = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
-  if (outside != 0 || inside != (added ? 1u : 0u)) std::abort();
-  if (added) {
-    std::ifstream in(dos::ResolvePath(folder.string() + "/" + name), std::ios::binary);
-    const std::vector<uint8_t> kept{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
-    if (!std::equal(kept.begin(), kept.end(), bytes.begin(), bytes.end())) std::abort();
+  for (const auto& entry : fs::directory_iterator(".")) {
+    if (std::find(folders.begin(), folders.end(), entry.path().filename()) == folders.end()) {
+      ++outside;
+      continue;
+    }
+    for (const auto& file : fs::directory_iterator(entry.path())) kept.push_back(file.path());
   }
-  fs::remove_all(folder);
+  if (outside != 0 || kept.size() != (added ? 1u : 0u)) std::abort();
+  if (added) {
+    if (!IsMenuName(kept[0].filename().string())) std::abort();
+    std::ifstream in(kept[0], std::ios::binary);
+    const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>()};
+    if (!std::equal(stored.begin(), stored.end(), bytes.begin(), bytes.end())) std::abort();
+  }
+  for (const fs::path& folder : folders) fs::remove_all(folder);
   return 0;
 }

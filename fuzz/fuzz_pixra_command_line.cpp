@@ -41,7 +41,11 @@ std::vector<std::string> Runs(std::string_view line) {
   return runs;
 }
 
-bool IsPlainName(const std::string& name) { return name.find_first_of("/\\") == std::string::npos; }
+// A name in the folder itself, and not one of the file layer's temporaries, which a later write in
+// the folder may sweep away.
+bool IsPlainName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && !name.starts_with(".~sprcut-");
+}
 
 std::set<std::string> FolderNames() {
   std::set<std::string> names;
@@ -90,22 +94,17 @@ void CheckRun(std::string_view line, const ConverterFiles& files) {
   std::string message;
   const int code = Run(line, message);
 
-  std::set<std::string> expected_names = {files.source};
-  int expected_code = 5;
-  if (!dos::SameName(files.palette, files.source) &&
-      !dos::SameName(files.screen_image, files.source)) {
-    expected_names.insert({files.palette, files.screen_image});
-    expected_code = 100;
-  }
+  // A source too short for a picture fails after both outputs were begun; they are never put in
+  // place, so only the source stays.
+  const int expected_code =
+      dos::SameName(files.palette, files.source) || dos::SameName(files.screen_image, files.source)
+          ? 5
+          : 100;
   const std::set<std::string> names = FolderNames();
   const std::vector<uint8_t> source = ReadOutput(files.source.c_str());
-  bool outputs_empty = true;
-  for (const std::string& name : names) {
-    if (name != files.source && !ReadOutput(name.c_str()).empty()) outputs_empty = false;
-    unlink(name.c_str());
-  }
-  if (code != expected_code || !IsFailureLine(message, code) || names != expected_names ||
-      !outputs_empty ||
+  for (const std::string& name : names) unlink(name.c_str());
+  if (code != expected_code || !IsFailureLine(message, code) ||
+      names != std::set<std::string>{files.source} ||
       std::string_view(reinterpret_cast<const char*>(source.data()), source.size()) != kSource) {
     std::abort();
   }

@@ -68,11 +68,23 @@ class Seeds {
         }
       }
     }
+    // The palette reading's first byte picks the name, the extension among them.
+    const std::vector<std::string> palettes = {".pal", ".sci", ".png", ".gif", ".pcx"};
+    for (size_t kind = 0; kind < palettes.size(); ++kind) {
+      if (extension == palettes[kind]) {
+        Add("fuzz_palette_source", name, static_cast<char>(kind) + bytes);
+      }
+    }
+    // A screen image's pixels are a screen for the sprite finding, after its three option bytes.
+    if (extension == ".dat" && bytes.size() > 7) {
+      Add("fuzz_auto_cut", name, std::string{'\0', '\0', '\0'} + bytes.substr(7, 4093));
+    }
     if (extension == ".png" || extension == ".gif" || extension == ".pcx")
       Add("fuzz_page_pictures", name, bytes);
     // The page's upload takes the name's length, the name, then the bytes.
     const std::string file_name = fs::path(name).filename().string();
-    if ((extension == ".sci" || extension == ".pal" || extension == ".dat") &&
+    if ((extension == ".sci" || extension == ".pal" || extension == ".dat" ||
+         extension == ".spr") &&
         file_name.size() < 64) {
       Add("fuzz_page_upload", name, static_cast<char>(file_name.size()) + file_name + bytes);
     }

@@ -78,7 +78,7 @@ void Report(const fs::path& folder, const LayOutResult& result) {
   std::printf("Start sprcut in %s to cut sprites.\n", folder.c_str());
 }
 
-LayOutResult LayOut(const Options& options, const char* program) {
+LayOutResult LayOut(const Options& options, [[maybe_unused]] const char* program) {
 #ifdef __EMSCRIPTEN__
   // The page's installation: the page runs the converter inside itself.
   return LayOutInstallation(options.folder, std::nullopt, options.language);

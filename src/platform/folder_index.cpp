@@ -208,6 +208,8 @@ std::vector<std::string> NamesStartingWith(const std::string& folder, std::strin
   return names;
 }
 
+void ForgetIndexes() { indexes.clear(); }
+
 FolderChange::FolderChange(const std::string& host_path) : folder_(ParentOf(host_path)) {
   if (!indexes.empty()) expected_ = StampOf(folder_);
 }

@@ -41,6 +41,11 @@ class FoldersAsFound {
 // or removed within the clock's step of its stamps.
 std::vector<std::string> NamesStartingWith(const std::string& folder, std::string_view prefix);
 
+// Drops every folder's index, after a change made to the folders past this layer that their stamps
+// may not show (where stamps are whole seconds, one made within the second of a read): each folder
+// is read anew when next looked into.
+void ForgetIndexes();
+
 // Which folder an index belongs to and the time stamps it was read or last changed with.
 struct FolderStamp {
   dev_t device;

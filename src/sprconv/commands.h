@@ -15,6 +15,7 @@ struct PictureSource {
   std::string path;
   ImportOptions options;
   std::string panel_from;  // a palette file, or empty
+  std::string palette;     // the palette to put the picture onto, or empty
 };
 
 struct ImportArguments {
@@ -36,8 +37,10 @@ struct ExportArguments {
   std::string sprite;
   std::string palette;
   std::string png, basic, c;
+  std::string bsave, bsave_mask;
+  bool bload = false;  // the BASIC fragment loads the BSAVE files
   std::string name;
-  std::optional<int> transparent;
+  std::optional<int> mask;  // the transparent index
   bool force = false;
 };
 void RunExport(const ExportArguments& arguments);
@@ -46,19 +49,35 @@ struct SpriteArguments {
   std::string picture;
   std::string out;
   std::string palette;
+  bool dither = false;
   bool force = false;
 };
 void RunSprite(const SpriteArguments& arguments);
+
+struct PaletteArguments {
+  std::vector<std::string> pictures;
+  std::string out;
+  int colours = 0;
+  bool force = false;
+};
+void RunPalette(const PaletteArguments& arguments);
 
 struct CutArguments {
   PictureSource source;
   std::string grid, origin = "0,0", gap = "0,0";
   std::optional<int> count;
   std::optional<int> skip_empty;
+  std::optional<int> trim;  // each cell cut down to its pixels that are not this index
   std::string list;
+  bool automatic = false;  // the regions that differ from the background
+  std::optional<int> background;
+  int min_size = 1;
+  int merge = 0;
+  std::string list_out;
   std::string out;
   bool png = false;
   std::string sheet;
+  std::string json;
   bool force = false;
 };
 void RunCut(const CutArguments& arguments);

@@ -1,17 +1,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/sprite_file.h"
+#include "sprconv/auto_cut.h"
 #include "sprconv/commands.h"
 #include "sprconv/contact_sheet.h"
+#include "sprconv/cut_json.h"
 #include "sprconv/files.h"
 #include "sprconv/fitting.h"
 #include "sprconv/messages.h"
+#include "sprconv/mistakes.h"
 #include "sprconv/png_file.h"
 #include "sprconv/screen_files.h"
 
@@ -21,7 +26,8 @@ struct Cut {
   std::string sprite_path;
   std::string label;
   Rect rect;
-  std::string listed_name;  // the name a list gives it; empty for a grid's cell
+  Rect source;              // the cell `rect` was trimmed from, or `rect`
+  std::string listed_name;  // the name a list gives it; empty for a numbered cut
 };
 
 // "AxB" with the separator given, as two whole numbers.
@@ -50,6 +56,19 @@ bool HoldsOnly(const ScreenPicture& picture, const Rect& rect, int index) {
   return true;
 }
 
+// Cuts named PREFIX001 and on, in the order of `boxes`; each pairs the rectangle cut with the
+// cell it was trimmed from.
+std::vector<Cut> NumberedCuts(const std::string& prefix,
+                              const std::vector<std::pair<Rect, Rect>>& boxes) {
+  const int digits = std::max(3, static_cast<int>(std::to_string(boxes.size()).size()));
+  std::vector<Cut> cuts;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const std::string label = Numbered("", static_cast<int>(i) + 1, digits);
+    cuts.push_back({prefix + label + ".SPR", label, boxes[i].first, boxes[i].second, ""});
+  }
+  return cuts;
+}
+
 std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& picture) {
   const auto [width, height] = ParsePair("--grid", arguments.grid, 'x');
   const auto [origin_x, origin_y] = ParsePair("--origin", arguments.origin, ',');
@@ -59,26 +78,58 @@ std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& pi
                     ": cells need a size of 1 or more and gaps of 0 or more");
   }
   // In 64 bits, as a corner plus a size or a step can pass the largest int.
-  std::vector<Rect> cells;
+  std::vector<std::pair<Rect, Rect>> cells;
+  bool inside = false;
   for (int64_t y = origin_y; y >= 0 && y + height <= Vga::kHeight; y += int64_t{height} + gap_y) {
     for (int64_t x = origin_x; x >= 0 && x + width <= Vga::kWidth; x += int64_t{width} + gap_x) {
+      inside = true;
       const Rect cell{static_cast<int>(x), static_cast<int>(y), width, height};
       if (arguments.skip_empty && HoldsOnly(picture, cell, *arguments.skip_empty)) continue;
+      Rect cut = cell;
+      if (arguments.trim) {
+        const std::optional<Rect> trimmed = TrimmedCell(picture, cell, *arguments.trim);
+        if (!trimmed) continue;
+        cut = *trimmed;
+      }
       if (arguments.count && static_cast<int>(cells.size()) == *arguments.count) break;
-      cells.push_back(cell);
+      cells.emplace_back(cut, cell);
     }
   }
-  if (cells.empty()) {
+  if (!inside) {
     throw UserError(arguments.source.path + ": no cell of the grid " + arguments.grid + " at " +
                     arguments.origin + " lies inside the 320 x 200 picture");
   }
-  const int digits = std::max(3, static_cast<int>(std::to_string(cells.size()).size()));
-  std::vector<Cut> cuts;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const std::string label = Numbered("", static_cast<int>(i) + 1, digits);
-    cuts.push_back({arguments.out + label + ".SPR", label, cells[i], ""});
+  if (cells.empty()) throw UserError(arguments.source.path + ": every cell of the grid is empty");
+  return NumberedCuts(arguments.out, cells);
+}
+
+std::vector<Cut> AutoCuts(const CutArguments& arguments, const ScreenPicture& picture) {
+  AutoCutOptions options{arguments.background.value_or(picture.At(0, 0)), arguments.min_size,
+                         arguments.merge};
+  std::vector<std::pair<Rect, Rect>> boxes;
+  for (const Rect& box : FindSprites(picture, options)) {
+    if (arguments.count && static_cast<int>(boxes.size()) == *arguments.count) break;
+    boxes.emplace_back(box, box);
   }
-  return cuts;
+  if (boxes.empty()) {
+    throw UserError(arguments.source.path + ": no sprite of " + std::to_string(options.min_size) +
+                    " pixels or more differs from the background " +
+                    std::to_string(options.background));
+  }
+  return NumberedCuts(arguments.out, boxes);
+}
+
+// The cuts as a list file that --list reads back to the same files, given the folder of
+// --out: one NAME X Y W H a line.
+std::string ListText(const std::vector<Cut>& cuts) {
+  std::string text;
+  for (const Cut& cut : cuts) {
+    const Rect& r = cut.rect;
+    text += WithoutExtension(std::filesystem::path(cut.sprite_path).filename().string()) + " " +
+            std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+            std::to_string(r.height) + "\n";
+  }
+  return text;
 }
 
 // A list file: one cut a line, NAME X Y W H; blank lines and lines from '#' are left out.
@@ -99,7 +150,7 @@ std::vector<Cut> ListedCuts(const CutArguments& arguments, std::span<const uint8
                       ": expected NAME X Y W H");
     }
     const std::string file = WithoutExtension(name) == name ? name + ".SPR" : name;
-    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect, name});
+    cuts.push_back({arguments.out + "/" + file, WithoutExtension(name), rect, rect, name});
   }
   if (cuts.empty()) throw UserError(arguments.list + ": lists no cut");
   return cuts;
@@ -131,6 +182,8 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments, cons
     if (arguments.png) outputs.push_back(WithExtension(cut.sprite_path, "PNG"));
   }
   if (!arguments.sheet.empty()) outputs.push_back(arguments.sheet);
+  if (!arguments.json.empty()) outputs.push_back(arguments.json);
+  if (!arguments.list_out.empty()) outputs.push_back(arguments.list_out);
   CheckNamedOnce(outputs);
   for (const Cut& cut : cuts) {
     if (!cut.listed_name.empty() && !IsPlainName(cut.listed_name)) {
@@ -139,27 +192,35 @@ void CheckCuts(const std::vector<Cut>& cuts, const CutArguments& arguments, cons
     }
   }
   CheckOutputs(outputs, arguments.force, inputs);
+  std::vector<std::string> sprites;
+  sprites.reserve(cuts.size());
+  for (const Cut& cut : cuts) sprites.push_back(cut.sprite_path);
+  WarnUnreachableNames(sprites);
 }
 
 }  // namespace
 
 void RunCut(const CutArguments& arguments) {
-  if (arguments.grid.empty() == arguments.list.empty()) {
-    throw UserError("cut: give either --grid or --list");
+  if (!arguments.grid.empty() + !arguments.list.empty() + arguments.automatic != 1) {
+    throw UserError("cut: give one of --grid, --list and --auto");
   }
   Inputs inputs;
   ReadSource(arguments.source, inputs);
   if (!arguments.list.empty()) inputs.Read(arguments.list);
 
   const ScreenPicture picture = LoadScreen(arguments.source, inputs);
-  const std::vector<Cut> cuts = arguments.list.empty()
-                                    ? GridCuts(arguments, picture)
-                                    : ListedCuts(arguments, inputs.Read(arguments.list));
+  const std::vector<Cut> cuts = arguments.automatic ? AutoCuts(arguments, picture)
+                                : arguments.grid.empty()
+                                    ? ListedCuts(arguments, inputs.Read(arguments.list))
+                                    : GridCuts(arguments, picture);
   CheckCuts(cuts, arguments, inputs);
 
   OutputFiles files;
   std::vector<SheetEntry> sheet_entries;
+  std::vector<JsonFrame> frames;
   for (const Cut& cut : cuts) {
+    frames.push_back(
+        {std::filesystem::path(cut.sprite_path).filename().string(), cut.rect, cut.source});
     const std::vector<uint8_t> pixels = CropPixels(picture.pixels, Vga::kWidth, 1, cut.rect);
     files.Write(cut.sprite_path, SpriteFileTextOfPixels(cut.rect.width, cut.rect.height, pixels));
     if (arguments.png) {
@@ -173,6 +234,10 @@ void RunCut(const CutArguments& arguments) {
     const Sheet sheet = ContactSheet(sheet_entries, picture.palette);
     files.Write(arguments.sheet,
                 IndexedPngBytes(sheet.width, sheet.height, sheet.pixels, picture.palette));
+  }
+  if (!arguments.list_out.empty()) files.Write(arguments.list_out, ListText(cuts));
+  if (!arguments.json.empty()) {
+    files.Write(arguments.json, CutJson(frames, arguments.source.path, picture.palette));
   }
   files.Commit();
   std::printf("%zu cuts: %s to %s\n", cuts.size(), cuts.front().sprite_path.c_str(),

@@ -7,10 +7,12 @@
 #include "formats/panel_colours.h"
 #include "formats/panel_places.h"
 #include "sprconv/colour_reduction.h"
+#include "sprconv/palette_mapping.h"
 
 namespace {
 
 constexpr uint8_t kDroppedBits = 2;
+constexpr int kWhiteEntry = 15;
 
 std::array<uint8_t, 3> SixBits(const std::array<uint8_t, 3>& colour) {
   return {static_cast<uint8_t>(colour[0] >> kDroppedBits),
@@ -47,7 +49,11 @@ ScreenPicture ImportIndexed(const IndexedImage& decoded, const ImportOptions& op
   std::transform(image.palette.begin(), image.palette.end(), picture.palette.begin(), SixBits);
   const Rect part = VisiblePart(placed);
   std::vector<uint8_t> indices = CropPixels(image.pixels, image.width, 1, part);
-  if (options.panel_colours || options.panel_from) {
+  if (options.palette) {
+    picture.palette = *options.palette;
+    indices = MapOntoPalette(IndexedImage{part.width, part.height, indices, image.palette},
+                             *options.palette, options.dither);
+  } else if (options.panel_colours || options.panel_from) {
     // Each pixel in a panel colour takes the nearest of the other colours.
     std::array<bool, 256> usable;
     for (int i = 0; i < 256; ++i) usable[i] = !panel_colour::Includes(i);
@@ -60,6 +66,18 @@ ScreenPicture ImportIndexed(const IndexedImage& decoded, const ImportOptions& op
     }
     for (uint8_t& index : indices) index = moved[index];
     SetPanelColours(picture.palette, options.panel_from);
+  } else {
+    // Entries the pixels leave free, or use in the very colour kept there, get the kept colours,
+    // so that the panel shows; no pixel changes.
+    std::array<bool, 256> used{};
+    for (const uint8_t index : indices) used[index] = true;
+    ColourTable kept{};
+    SetKeptColours(kept, std::nullopt);
+    for (int i = 0; i < 256; ++i) {
+      if (IsKeptEntry(i) && (!used[i] || picture.palette[i] == kept[i])) {
+        picture.palette[i] = kept[i];
+      }
+    }
   }
   PutOnScreen(picture, indices, part, placed.x + part.x, placed.y + part.y);
   return picture;
@@ -74,20 +92,28 @@ ScreenPicture ImportTrueColour(const RgbaImage& decoded, const ImportOptions& op
   }
   const RgbaImage& image = scaled ? *scaled : decoded;
   const Rect part = VisiblePart(placed);
-  const bool covers_screen = part.width == Vga::kWidth && part.height == Vga::kHeight;
 
-  // The indices the picture's colours may take: not the panel's, and not 0 when the rest of the
-  // screen needs it for its black.
+  // The indices the picture's colours may take: not those kept, 0 among them, which is the
+  // black of any screen the picture does not cover.
   std::vector<uint8_t> slots;
-  for (int i = covers_screen ? 0 : 1; i < 256; ++i) {
-    if (!panel_colour::Includes(i)) slots.push_back(static_cast<uint8_t>(i));
+  for (int i = 0; i < 256; ++i) {
+    if (!IsKeptEntry(i)) slots.push_back(static_cast<uint8_t>(i));
   }
   ScreenPicture picture;
-  SetPanelColours(picture.palette, options.panel_from);
+  if (options.palette) {
+    picture.palette = *options.palette;
+  } else {
+    SetKeptColours(picture.palette, options.panel_from);
+  }
   if (part.empty()) return picture;
 
   const RgbaImage visible =
       OverBlack({part.width, part.height, CropPixels(image.rgba, image.width, 4, part)});
+  if (options.palette) {
+    PutOnScreen(picture, MapOntoPalette(visible, *options.palette, options.dither), part,
+                placed.x + part.x, placed.y + part.y);
+    return picture;
+  }
   const ReducedImage reduced =
       ReduceColours(visible, static_cast<int>(slots.size()), options.dither);
   for (size_t i = 0; i < reduced.palette.size(); ++i)
@@ -101,10 +127,30 @@ ScreenPicture ImportTrueColour(const RgbaImage& decoded, const ImportOptions& op
 
 }  // namespace
 
+bool IsKeptEntry(int index) {
+  return index == 0 || index == kWhiteEntry || panel_colour::Includes(index);
+}
+
+void SetKeptColours(ColourTable& palette, const std::optional<ColourTable>& panel_from) {
+  palette[0] = {0, 0, 0};
+  palette[kWhiteEntry] = {63, 63, 63};
+  SetPanelColours(palette, panel_from);
+}
+
 ScreenPicture ImportPicture(const DecodedImage& decoded, const ImportOptions& options) {
   if (const auto* indexed = std::get_if<IndexedImage>(&decoded))
     return ImportIndexed(*indexed, options);
   return ImportTrueColour(std::get<RgbaImage>(decoded), options);
+}
+
+std::vector<int> PanelEntriesInOtherColours(const ScreenPicture& picture) {
+  ColourTable kept{};
+  SetKeptColours(kept, std::nullopt);
+  std::vector<int> entries;
+  for (int i = 1; i < 256; ++i) {
+    if (IsKeptEntry(i) && picture.palette[i] != kept[i]) entries.push_back(i);
+  }
+  return entries;
 }
 
 bool HasContentBelowFrame(const ScreenPicture& picture) {

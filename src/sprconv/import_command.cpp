@@ -6,9 +6,11 @@
 #include "sprconv/commands.h"
 #include "sprconv/files.h"
 #include "sprconv/messages.h"
+#include "sprconv/mistakes.h"
 #include "sprconv/screen_files.h"
 
 void RunImport(const ImportArguments& arguments) {
+  CheckImportOrder(arguments.source.path, arguments.out);
   const std::string base =
       IsScreenPictureName(arguments.out) ? WithoutExtension(arguments.out) : arguments.out;
   std::vector<std::string> outputs = {base + ".PAL", base + ".DAT"};
@@ -17,6 +19,7 @@ void RunImport(const ImportArguments& arguments) {
   ReadSource(arguments.source, inputs);
   CheckNamedOnce(outputs);
   CheckOutputs(outputs, arguments.force, inputs);
+  WarnUnreachableNames(outputs);
 
   const ScreenPicture picture = LoadScreen(arguments.source, inputs);
   OutputFiles files;

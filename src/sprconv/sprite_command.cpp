@@ -1,16 +1,15 @@
-#include <array>
-#include <map>
 #include <vector>
 
 #include "formats/panel_places.h"
-#include "formats/picture_file_bytes.h"
 #include "formats/sprite_file.h"
-#include "sprconv/colour_reduction.h"
 #include "sprconv/commands.h"
 #include "sprconv/decode.h"
 #include "sprconv/files.h"
 #include "sprconv/fitting.h"
 #include "sprconv/messages.h"
+#include "sprconv/mistakes.h"
+#include "sprconv/palette_mapping.h"
+#include "sprconv/palette_source.h"
 #include "sprconv/screen_files.h"
 
 namespace {
@@ -19,45 +18,31 @@ namespace {
 constexpr int kLoadableWidth = Vga::kWidth - panel_place::kLoadedSpriteX;
 constexpr int kLoadableHeight = Vga::kHeight - panel_place::kLoadedSpriteY;
 
-// A true-colour picture in the nearest colours of the palette, each colour looked up once.
-std::vector<uint8_t> NearestIndices(const RgbaImage& image, const ColourTable& palette) {
-  std::array<bool, 256> usable;
-  usable.fill(true);
-  std::map<std::array<uint8_t, 3>, uint8_t> found;
-  std::vector<uint8_t> indices;
-  indices.reserve(image.rgba.size() / 4);
-  for (size_t i = 0; i < image.rgba.size(); i += 4) {
-    const std::array<uint8_t, 3> colour = {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-    auto [entry, added] = found.try_emplace(colour, 0);
-    if (added) entry->second = static_cast<uint8_t>(NearestColour(colour, palette, usable));
-    indices.push_back(entry->second);
-  }
-  return indices;
-}
-
 }  // namespace
 
 void RunSprite(const SpriteArguments& arguments) {
   Inputs inputs;
   const std::vector<uint8_t>& picture_bytes = inputs.Read(arguments.picture);
-  if (!arguments.palette.empty()) inputs.Read(arguments.palette);
+  if (!arguments.palette.empty()) ReadPaletteSource(arguments.palette, inputs);
   CheckOutputs({arguments.out}, arguments.force, inputs);
+  WarnUnreachableNames({arguments.out});
 
   const DecodedImage decoded = DecodePicture(picture_bytes, arguments.picture);
   int width = 0, height = 0;
   std::vector<uint8_t> indices;
+  const ColourTable palette = arguments.palette.empty()
+                                  ? DefaultVgaPalette()
+                                  : PaletteSourceOf("--palette", arguments.palette, inputs);
   if (const auto* indexed = std::get_if<IndexedImage>(&decoded)) {
     width = indexed->width;
     height = indexed->height;
-    indices = indexed->pixels;
+    indices = arguments.palette.empty() ? indexed->pixels
+                                        : MapOntoPalette(*indexed, palette, arguments.dither);
   } else {
     const RgbaImage image = OverBlack(std::get<RgbaImage>(decoded));
     width = image.width;
     height = image.height;
-    const ColourTable palette = arguments.palette.empty()
-                                    ? DefaultVgaPalette()
-                                    : PaletteFileColours(inputs.Read(arguments.palette));
-    indices = NearestIndices(image, palette);
+    indices = MapOntoPalette(image, palette, arguments.dither);
   }
   if (!SpriteFileHolds(width, height)) {
     throw UserError(arguments.picture + ": a sprite file cannot hold a block of " +

@@ -18,3 +18,6 @@ struct Sprite {
 // the file for a file that ends early, a value out of range, or elements that do not hold a whole
 // block.
 Sprite ParseSprite(std::span<const uint8_t> bytes, const std::string& name);
+
+// The sprite's image block: its elements without those that follow the block.
+std::span<const int16_t> ImageBlock(const Sprite& sprite);

@@ -274,6 +274,13 @@ TEST(BadInput, NoOutputIsAnInputOfTheSameRun) {
       {"sprite", "in.png", "IN.PNG"},
       {"cut", "NAVE.SCI", "--list", "cuts.txt", "--out", ".", "--sheet", "CUTS.TXT"},
       {"cut", "in.png", "--grid", "8x8", "--out", "X", "--sheet", "./in.png"},
+      {"import", "in.png", "X", "--palette", "X.PAL"},
+      {"sprite", "in.png", "x.pal", "--palette", "X.PAL"},
+      {"export", "SHIP.SPR", "--bsave", "ship.spr"},
+      {"palette", "in.png", "NAVE.SCI", "--out", "nave.sci"},
+      {"cut", "in.png", "--grid", "8x8", "--out", "X", "--json", "IN.PNG"},
+      {"cut", "in.png", "--auto", "--out", "X", "--list-out", "in.png"},
+      {"cut", "in.png", "--grid", "8x8", "--out", "X", "--palette", "X.PAL", "--sheet", "x.pal"},
   };
   Write(here / "X.PAL", Read(here / "NAVE.PAL"));
   const std::vector<std::string> before = Names(here);

@@ -47,6 +47,22 @@ Rgb Exact(int r, int g, int b) {
   return {scale(r), scale(g), scale(b)};
 }
 
+// The palette an indexed import gives: the picture's at 6 bits, but for entries 0 (black), 15
+// (white) and 138 to 142 (the panel's) where no pixel uses them.
+Bytes KeptWhereUnused(Bytes palette, const Bytes& pixels) {
+  const std::set<uint8_t> used(pixels.begin(), pixels.end());
+  auto keep = [&](int index, const Bytes& colour) {
+    if (!used.count(static_cast<uint8_t>(index)))
+      std::copy(colour.begin(), colour.end(), palette.begin() + index * 3);
+  };
+  keep(0, {0, 0, 0});
+  keep(15, {63, 63, 63});
+  for (int i = 0; i < 5; ++i) {
+    keep(138 + i, Bytes(kStandardPanel.begin() + i * 3, kStandardPanel.begin() + i * 3 + 3));
+  }
+  return palette;
+}
+
 class Import : public testing::Test {
  protected:
   fs::path Path(const std::string& name) { return folder.path() / name; }
@@ -144,11 +160,11 @@ TEST_F(Import, PlanarPcxPicturesTakeTheirIndicesFromTheBitPlanesAndTheHeadersCol
   const Pair pair = ReadPair(Path("OUT"));
   Bytes palette(768, 0);
   for (int i = 0; i < 48; ++i) palette[i] = header_palette[i] >> 2;
-  EXPECT_EQ(pair.palette, palette);
   Bytes screen(64000, 0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) screen[y * 320 + x] = index(x, y);
   }
+  EXPECT_EQ(pair.palette, KeptWhereUnused(palette, screen));
   EXPECT_EQ(pair.pixels, screen);
 }
 
@@ -321,7 +337,7 @@ TEST_F(Import, SaysWhenThePictureGoesOnBelowTheFramesReach) {
   const Outcome above = Sprconv({"import", "above.png", "A"}, folder.path());
   const Outcome below = Sprconv({"import", "below.png", "B"}, folder.path());
   EXPECT_EQ(above.status, 0);
-  EXPECT_EQ(above.err, "");
+  EXPECT_EQ(above.err.find("row 142"), std::string::npos) << above.err;
   EXPECT_EQ(below.status, 0);
   EXPECT_NE(below.err.find("B.DAT"), std::string::npos) << below.err;
   EXPECT_NE(below.err.find("row 142"), std::string::npos) << below.err;
@@ -395,7 +411,8 @@ TEST_F(Import, RealIndexedPicturesKeepTheirIndicesAndPalettes) {
   ASSERT_EQ(Sprconv({"import", pcx.string(), "HEROES"}, folder.path()).status, 0);
   const IndexedPng heroes = DecodePcx(Read(pcx));
   EXPECT_EQ(ReadPair(Path("HEROES")).pixels, heroes.pixels);
-  EXPECT_EQ(ReadPair(Path("HEROES")).palette, SixBitPalette(heroes));
+  EXPECT_EQ(ReadPair(Path("HEROES")).palette,
+            KeptWhereUnused(SixBitPalette(heroes), heroes.pixels));
 
   // 320 x 806: the screen is its top 200 rows.
   ASSERT_EQ(Sprconv({"import", png.string(), "SHEET"}, folder.path()).status, 0);
@@ -404,7 +421,9 @@ TEST_F(Import, RealIndexedPicturesKeepTheirIndicesAndPalettes) {
   ASSERT_TRUE(ReadIndexedPng(png.string(), sheet, error)) << error;
   EXPECT_EQ(ReadPair(Path("SHEET")).pixels,
             Bytes(sheet.pixels.begin(), sheet.pixels.begin() + 64000));
-  EXPECT_EQ(ReadPair(Path("SHEET")).palette, SixBitPalette(sheet));
+  EXPECT_EQ(ReadPair(Path("SHEET")).palette,
+            KeptWhereUnused(SixBitPalette(sheet),
+                            Bytes(sheet.pixels.begin(), sheet.pixels.begin() + 64000)));
 }
 
 TEST_F(Import, ARealTrueColourPictureComesDownToTheColourTable) {

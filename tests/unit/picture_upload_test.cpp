@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "formats/picture_layouts.h"
+#include "formats/sprite_file.h"
+#include "services/screen.h"
 #include "temp_folder.h"
 
 namespace {
@@ -26,13 +28,26 @@ std::vector<uint8_t> ScreenImage(uint16_t length, size_t data_bytes) {
   return bytes;
 }
 
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The text of a 3 x 2 sprite, as the cutter saves one.
+std::vector<uint8_t> SpriteText() {
+  std::vector<int16_t> block(BlockElements(3, 2));
+  const uint8_t pixels[] = {1, 2, 3, 4, 5, 6};
+  PackBlock(3, 2, pixels, block);
+  return Bytes(SpriteFileText(static_cast<int16_t>(block.size() - 1), block));
+}
+
 class PictureUploadTest : public ::testing::Test {
  protected:
-  PictureUploadTest() { fs::create_directory(folder / "PICS"); }
+  PictureUploadTest() {
+    fs::create_directory(folder / "PICS");
+    fs::create_directory(folder / "SPRITES");
+  }
 
-  std::vector<std::string> Files() const {
+  std::vector<std::string> Files(const char* name) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder / "PICS")) {
+    for (const auto& entry : fs::directory_iterator(folder / name)) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -40,63 +55,124 @@ class PictureUploadTest : public ::testing::Test {
   }
 
   std::string Add(const std::string& name, const std::vector<uint8_t>& bytes) {
-    return AddPicture(folder / "PICS/", name, bytes);
+    const std::string pictures = folder / "PICS/";
+    const std::string sprites = folder / "SPRITES/";
+    return AddUserFile({pictures, sprites}, name, bytes);
   }
 
   TempFolder folder;
 };
 
-TEST_F(PictureUploadTest, TheKindsTheMenuLoadsAreAddedUnderTheirNames) {
+TEST_F(PictureUploadTest, EachKindIsAddedToItsFolderUnderANameTheMenuTypes) {
   const std::vector<uint8_t> sci(kSciPictureBytes, 7);
   const std::vector<uint8_t> palette(kPaletteBytes, 9);
-  EXPECT_EQ(Add("sunset.sci", sci), "sunset.sci: added to the picture folder");
-  EXPECT_EQ(Add("SUNSET.Pal", palette), "SUNSET.Pal: added to the picture folder");
-  EXPECT_EQ(Add("TITLE.BIN", ScreenImage(64000, 64000)), "TITLE.BIN: added to the picture folder");
-  EXPECT_EQ(Add("TEXT.SCR", ScreenImage(4000, 4000)), "TEXT.SCR: added to the picture folder");
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"SUNSET.Pal", "TEXT.SCR", "TITLE.BIN", "sunset.sci"}));
-  EXPECT_EQ(ReadBytes(folder / "PICS/sunset.sci"), sci);
-
-  // The same name in another letter case replaces the file, as DOS does.
-  const std::vector<uint8_t> other_sci(kSciPictureBytes + 5, 3);
-  EXPECT_EQ(Add("SUNSET.SCI", other_sci), "SUNSET.SCI: added to the picture folder");
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"SUNSET.Pal", "TEXT.SCR", "TITLE.BIN", "sunset.sci"}));
-  EXPECT_EQ(ReadBytes(folder / "PICS/sunset.sci"), other_sci);
+  const std::vector<uint8_t> title = ScreenImage(64000, 64000);
+  const std::string in_help = ", or choose it in the help panel";
+  // In turn: the second half of a pair, either way round, opens with the first; the help panel
+  // lists the SCI picture of a name, not its palette.
+  const struct {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::string how;
+  } cases[] = {
+      {"sunset.sci", sci, "SUNSET: type SUNSET.SCI in the first menu form" + in_help},
+      {"SUNSET.Pal", palette, "SUNSET: type SUNSET.PAL in the second menu form (comma)"},
+      {"TITLE.BIN", title, "TITLE: type TITLE.DAT in the second menu form (comma)"},
+      {"title.pal", palette,
+       "TITLE: type TITLE.PAL and TITLE.DAT in the second menu form" + in_help},
+      {"ships.pal", palette, "SHIPS: type SHIPS.PAL in the second menu form (comma)"},
+      {"ships.bin", title, "SHIPS: type SHIPS.PAL and SHIPS.DAT in the second menu form" + in_help},
+      {"ship.spr", SpriteText(), "SHIP: press L in the workspace and type SHIP.SPR"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Add(c.name, c.bytes), c.name + ": added as " + c.how);
+  EXPECT_EQ(Files("PICS"), (std::vector<std::string>{"SHIPS.DAT", "SHIPS.PAL", "SUNSET.PAL",
+                                                     "SUNSET.SCI", "TITLE.DAT", "TITLE.PAL"}));
+  EXPECT_EQ(Files("SPRITES"), std::vector<std::string>{"SHIP.SPR"});
+  EXPECT_EQ(ReadBytes(folder / "PICS/SUNSET.SCI"), sci);
+  EXPECT_EQ(ReadBytes(folder / "PICS/TITLE.DAT"), title);
+  EXPECT_EQ(ReadBytes(folder / "SPRITES/SHIP.SPR"), SpriteText());
 }
 
-TEST_F(PictureUploadTest, WhatTheMenuCannotLoadOrNameIsRefusedAndChangesNothing) {
+TEST_F(PictureUploadTest, ANameTheMenuCannotTypeBecomesOneMadeUniqueInTheFolder) {
+  WriteBytes(folder / "PICS/nave.sci", {1});
+  const std::vector<uint8_t> sci(kSciPictureBytes, 7);
+  const struct {
+    std::string name;
+    std::string stored;
+  } cases[] = {
+      {"photo-dithered.sci", "PHOTODIT"},
+      {"photo-dithered.sci", "PHOTODI2"},
+      {"photo_dithered.SCI", "PHOTODI3"},
+      {"nave 1.sci", "NAVE1"},
+      {"NAVE.picture.sci", "NAVEPICT"},
+      {"caf\xC3\xA9.sci", "CAF"},
+      {"A+B.SCI", "AB"},
+      {"<img src=x onerror=alert(1)>.sci", "IMGSRCXO"},
+      {"---.sci", "PICTURE"},
+      {".sci", "PICTURE2"},
+      {"Nave.Sci.sci", "NAVESCI"},
+      {"NAVE..SCI", "NAVE2"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Add(c.name, sci), c.name + ": added as " + c.stored + ": type " + c.stored +
+                                    ".SCI in the first menu form, or choose it in the help panel");
+    EXPECT_EQ(ReadBytes(folder / ("PICS/" + c.stored + ".SCI")), sci) << c.name;
+  }
+  EXPECT_EQ(ReadBytes(folder / "PICS/nave.sci"), std::vector<uint8_t>{1});
+  // A screen image of any name is kept as .DAT; a sprite's number takes the place of its end.
+  EXPECT_EQ(Add("TEXT.SCR", ScreenImage(4000, 4000)),
+            "TEXT.SCR: added as TEXT: type TEXT.DAT in the second menu form (comma)");
+  WriteBytes(folder / "SPRITES/SPACESHI.SPR", {1});
+  EXPECT_EQ(Add("space ship.spr", SpriteText()),
+            "space ship.spr: added as SPACESH2: press L in the workspace and type SPACESH2.SPR");
+}
+
+TEST_F(PictureUploadTest, WhatTheCutterCannotLoadOrNameIsRefusedAndChangesNothing) {
   WriteBytes(folder / "PICS/KEEP.SCI", {1, 2, 3});
+  WriteBytes(folder / "SPRITES/MINE.SPR", {4, 5});
+  const std::vector<uint8_t> whole_sprite = SpriteText();
+  const std::string sprite(whole_sprite.begin(), whole_sprite.end());
   const struct {
     std::string name;
     std::vector<uint8_t> bytes;
     std::string reason;
   } cases[] = {
       {"SHORT.SCI", std::vector<uint8_t>(kSciPictureBytes - 1), "at least 64778 bytes"},
-      {"KEEP.SCI", std::vector<uint8_t>(kSciPictureBytes - 1), "at least 64778 bytes"},
+      {"EMPTY.SCI", {}, "at least 64778 bytes"},
       {"SHORT.PAL", std::vector<uint8_t>(kPaletteBytes - 1), "holds 768 bytes"},
       {"LONG.PAL", std::vector<uint8_t>(kPaletteBytes + 1), "holds 768 bytes"},
       {"CUT.DAT", ScreenImage(64000, 63999), "neither"},
       {"FLAG.DAT", {0xFE, 0, 0xA0, 0, 0, 0, 0}, "neither"},
       {"HEADER.DAT", {kScreenImageFlag, 0, 0xA0}, "neither"},
+      {"EMPTY.DAT", {}, "neither"},
       {"photo.png", {0x89, 'P', 'N', 'G'}, "neither"},
+      {"EMPTY.SPR", {}, "not a sprite file"},
+      {"WORDS.SPR", Bytes("a sprite\r\n"), "not a sprite file"},
+      {"NEGATIVE.SPR", Bytes("-1\r\n"), "not a sprite file"},
+      {"CUT.SPR", Bytes(sprite.substr(0, sprite.size() / 2)), "not a sprite file"},
       {"HUGE.SCI", std::vector<uint8_t>(kLargestUpload + 1), "larger than 1 MB"},
-      {"A+B.SCI", std::vector<uint8_t>(kSciPictureBytes), "file name"},
-      {"A\"B.SCI", std::vector<uint8_t>(kSciPictureBytes), "file name"},
-      {"MY PIC.SCI", std::vector<uint8_t>(kSciPictureBytes), "file name"},
+      // Names the user chose that a file has already, in any letter case.
+      {"KEEP.SCI", std::vector<uint8_t>(kSciPictureBytes),
+       "picture folder has a file of that name"},
+      {"keep.sci", std::vector<uint8_t>(kSciPictureBytes),
+       "picture folder has a file of that name"},
+      {"mine.spr", SpriteText(), "sprite folder has a file of that name"},
+      // Names that no name can be made of.
+      {"", ScreenImage(0, 0), "file name"},
       {"..", ScreenImage(0, 0), "file name"},
       {"../ruta.inf", ScreenImage(0, 0), "file name"},
       {"SUB\\X.DAT", ScreenImage(0, 0), "file name"},
-      {"", ScreenImage(0, 0), "file name"},
-      {"caf\xC3\xA9.SCI", std::vector<uint8_t>(kSciPictureBytes), "file name"},
-      {"<img src=x onerror=alert(1)>.DAT", ScreenImage(0, 0), "file name"},
+      {"TAB\t.SCI", std::vector<uint8_t>(kSciPictureBytes), "file name"},
+      {"BELL\x07.SPR", SpriteText(), "file name"},
+      {"DEL\x7F.PAL", std::vector<uint8_t>(kPaletteBytes), "file name"},
   };
   for (const auto& c : cases) {
     const std::string message = Add(c.name, c.bytes);
     EXPECT_TRUE(message.starts_with(c.name + ": not added")) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
   }
-  EXPECT_EQ(Files(), std::vector<std::string>{"KEEP.SCI"});
+  EXPECT_EQ(Files("PICS"), std::vector<std::string>{"KEEP.SCI"});
+  EXPECT_EQ(Files("SPRITES"), std::vector<std::string>{"MINE.SPR"});
   EXPECT_EQ(ReadBytes(folder / "PICS/KEEP.SCI"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_FALSE(fs::exists(folder / "ruta.inf"));
 }

@@ -17,7 +17,8 @@ export function findChromium() {
   }
 }
 
-// Serves `site` on a free port and starts the browser with a fresh profile; close() ends both.
+// Serves `site` on a free port and starts the browser with a fresh profile; stopServer() ends
+// the server, close() both.
 export async function openBrowser(site, chromium) {
   const {server, address} = await serveSite(site, 0);
   const profile = mkdtempSync(join(tmpdir(), 'sprcut-chromium-'));
@@ -29,12 +30,19 @@ export async function openBrowser(site, chromium) {
   // Chromium's sandbox cannot start for root.
   if (process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+  function stopServer() {
+    if (!server.listening) return;
+    server.close();
+    server.closeAllConnections();
+  }
   return {
     browser,
+    server,
     address,
+    stopServer,
     async close() {
       await browser.close();
-      server.close();
+      stopServer();
       rmSync(profile, {recursive: true, force: true});
     },
   };

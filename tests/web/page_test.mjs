@@ -6,9 +6,18 @@
 // written, and storage that fails. Exit 77 (skipped) where the site or the browser is missing,
 // unless SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
+import {
+  copyFileSync,
+  cpSync,
+  mkdirSync,
+  readFileSync,
+  rmSync,
+  truncateSync,
+  writeFileSync
+} from 'node:fs';
 import {join} from 'node:path';
 
+import {serveSite} from '../../tools/serve_site.mjs';
 import {preparePageTest} from './page_test_setup.mjs';
 
 const {site, bin, work, chromium, loadPage, openBrowser, fail, failures} =
@@ -102,7 +111,7 @@ function checkTones(session, tones) {
 }
 
 // --- The browser.
-const {browser, address, close} = await openBrowser(site, chromium);
+const {browser, address, stopServer, close} = await openBrowser(site, chromium);
 const page = await browser.newPage();
 page.on('pageerror', error => fail(`the page threw: ${error.message} ${error.stack}`));
 page.on('console', message => {
@@ -160,9 +169,14 @@ async function runSession(session) {
     if (step.dump) await shows(step.dump);
     for (const name of step.keys ?? []) await press(name);
   }
-  const result = await page.evaluate(
-      () => ({status: sprcutPage.stats.exitStatus, tones: sprcutPage.stats.tones}));
+  const result = await page.evaluate(() => ({
+                                       status: sprcutPage.stats.exitStatus,
+                                       tones: sprcutPage.stats.tones,
+                                       shown: document.getElementById('status').textContent,
+                                     }));
   if (result.status !== 0) fail(`${session.name}: exit status ${result.status}`);
+  if (result.shown !== 'The cutter has ended. Start again')
+    fail(`${session.name}: the page says "${result.shown}" at the end`);
   checkTones(session.name, result.tones);
 }
 
@@ -215,44 +229,75 @@ try {
   await runSession(sessions[1]);
   await runSession(sessions[2]);
 
-  // Pictures the user adds, chosen or dropped: one that the menu loads; the others change
-  // nothing, with a message that shows their names as text.
+  // Files the user adds, chosen or dropped: those the cutter loads go in under names the menu
+  // types; the others change nothing, with a message that shows their names as text.
   const uploads = join(work, 'uploads');
   mkdirSync(uploads);
   copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'sunset.sci'));
+  copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'photo-dithered.sci'));
+  copyFileSync(join(native, 'PICS/nave.sci'), join(uploads, 'nave.sci'));
+  copyFileSync(join(native, 'SPRITES/CORTE.SPR'), join(uploads, 'my ship.spr'));
   writeFileSync(join(uploads, 'notes.txt'), 'not a picture\n');
-  writeFileSync(join(uploads, 'huge.sci'), Buffer.alloc(1024 * 1024 + 1));
-  writeFileSync(join(uploads, 'A+B.SCI'), readFileSync(join(native, 'PICS/nave.sci')));
+  writeFileSync(join(uploads, 'empty.sci'), '');
+  writeFileSync(join(uploads, 'huge.sci'), '');
+  truncateSync(join(uploads, 'huge.sci'), 100 << 20);
   writeFileSync(join(uploads, '<img src=x onerror=window.hacked=1>.DAT'), Buffer.alloc(7));
   await loadPage(page, address);
-  const pictures = () => page.evaluate(() => FS.readdir('/sprcut/PICS').sort().join(' '));
-  const before = await pictures();
+  const folders = () => page.evaluate(
+      () => ['PICS', 'SPRITES'].map(folder => FS.readdir(`/sprcut/${folder}`).sort().join(' ')));
+  const before = await folders();
   const picker = await page.$('#add-pictures');
-  const names = ['notes.txt', 'huge.sci', 'A+B.SCI', '<img src=x onerror=window.hacked=1>.DAT'];
-  await picker.uploadFile(...names.map(name => join(uploads, name)));
+  const refused = [
+    'notes.txt', 'empty.sci', 'huge.sci', 'nave.sci', '<img src=x onerror=window.hacked=1>.DAT'
+  ];
+  await picker.uploadFile(...refused.map(name => join(uploads, name)));
+  const messages = () =>
+      page.evaluate(() => Array.from(document.querySelectorAll('#messages li'), item => ({
+                                       text: item.textContent,
+                                       refused: item.className === 'refused',
+                                     })));
   await page.waitForFunction(
-      n => document.querySelectorAll('#messages li').length === n, {}, names.length);
-  if (await pictures() !== before) fail(`refused pictures changed the folder: ${await pictures()}`);
-  const refusals = await page.evaluate(
-      () =>
-          Array.from(document.querySelectorAll('#messages li.refused'), item => item.textContent));
-  for (const name of names) {
-    if (!refusals.some(text => text.startsWith(`${name}: not added`)))
-      fail(`no refusal for ${name}: ${refusals}`);
+      n => document.querySelectorAll('#messages li').length === n, {}, refused.length);
+  if (JSON.stringify(await folders()) !== JSON.stringify(before))
+    fail(`refused files changed the folders: ${await folders()}`);
+  for (const name of refused) {
+    if (!(await messages()).some(m => m.refused && m.text.startsWith(`${name}: not added`)))
+      fail(`no refusal for ${name}: ${JSON.stringify(await messages())}`);
   }
   if (await page.evaluate(
           () => document.querySelector('#messages img') !== null || 'hacked' in window)) {
     fail('a file name became markup');
   }
-  // The picture the menu loads comes dropped on the page.
+  await picker.uploadFile(join(uploads, 'photo-dithered.sci'), join(uploads, 'my ship.spr'));
+  await page.waitForFunction(
+      n => document.querySelectorAll('#messages li').length === n, {}, refused.length + 2);
+  const added = (await messages()).slice(0, 2).map(m => m.text);
+  const expectedAdded = [
+    'my ship.spr: added as MYSHIP: press L in the workspace and type MYSHIP.SPR',
+    'photo-dithered.sci: added as PHOTODIT: type PHOTODIT.SCI in the first menu form, ' +
+        'or choose it in the help panel'
+  ];
+  if (JSON.stringify(added) !== JSON.stringify(expectedAdded))
+    fail(`the added files' messages: ${JSON.stringify(added)}`);
+  const sprite = (await listedSprites()).find(s => s.name === 'MYSHIP.SPR');
+  if (!sprite || !Buffer.from(sprite.bytes).equals(readFileSync(join(uploads, 'my ship.spr'))))
+    fail('MYSHIP.SPR is not listed with the bytes given');
+  // Dropped: a name with a control character is refused; the picture the menu loads is added.
   await page.evaluate(bytes => {
     const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'tab\t.sci'));
     data.items.add(new File([new Uint8Array(bytes)], 'sunset.sci'));
     document.body.dispatchEvent(
         new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
   }, Array.from(readFileSync(join(uploads, 'sunset.sci'))));
   await page.waitForFunction(
-      () => /added to the picture folder/.test(document.querySelector('#messages li').textContent));
+      n => document.querySelectorAll('#messages li').length === n, {}, refused.length + 4);
+  const dropped = (await messages()).slice(0, 2);
+  const sunsetAdded = 'sunset.sci: added as SUNSET: type SUNSET.SCI in the first menu form, ' +
+      'or choose it in the help panel';
+  if (dropped[0].text !== sunsetAdded ||
+      !dropped[1].refused || !dropped[1].text.startsWith('tab\t.sci: not added'))
+    fail(`the dropped files' messages: ${JSON.stringify(dropped)}`);
   await runSession(sessions[3]);
 
   // Resetting the installation drops the sprites and the added picture, in storage too.
@@ -292,6 +337,46 @@ try {
   await loadPage(page, address);
   const kept = (await listedSprites()).map(sprite => sprite.name);
   if (kept.join() !== 'KEEP.SPR') fail(`after a reload the sprites are ${JSON.stringify(kept)}`);
+
+  // Two tabs on one storage: a sprite saved in one survives a picture added in the other, which
+  // was opened before it, and each tab comes to list what the other wrote.
+  const other = await browser.newPage();
+  other.on('pageerror', error => fail(`the second tab threw: ${error.message}`));
+  await loadPage(other, address);
+  await page.bringToFront();
+  await loadPage(page, address);
+  for (const name of [...'nave.sci', 'enter', 'S', ...'mine.spr', ...Array(5).fill('enter')])
+    await press(name);
+  await writtenBack();
+  await other.bringToFront();
+  await (await other.$('#add-pictures')).uploadFile(join(uploads, 'sunset.sci'));
+  await other.waitForFunction(() => sprcutPage.stats.writeBacks > 0 &&
+                                  sprcutPage.stats.writtenBack === sprcutPage.stats.writeBacks);
+  // The sprite and picture folders of a tab, once they are as expected (or after 5 s).
+  const expectedFiles = JSON.stringify([
+    '. .. KEEP.SPR MINE.SPR',
+    '. .. NAVE.DAT NAVE.PAL SUNSET.SCI bosque.dat bosque.pal mazmorra.sci nave.sci'
+  ]);
+  const hasExpectedFiles = async (tab, name) => {
+    const files = () => JSON.stringify(
+        ['SPRITES', 'PICS'].map(folder => FS.readdir(`/sprcut/${folder}`).sort().join(' ')));
+    await tab.waitForFunction(`(${files})() === ${JSON.stringify(expectedFiles)}`, {polling: 100, timeout: 5000})
+        .catch(async () => fail(`two tabs: ${name} has ${await tab.evaluate(files)}`));
+  };
+  await hasExpectedFiles(page, 'the first tab');
+  await hasExpectedFiles(other, 'the second tab');
+  // The first tab's help panel lists the other's picture with no key pressed there, when the
+  // idle program does not rest.
+  await page
+      .waitForFunction(
+          () => [...document.querySelectorAll('#help-pictures button')].some(
+              button => button.textContent === 'SUNSET.SCI'),
+          {polling: 100, timeout: 5000})
+      .catch(() => fail("two tabs: the first tab's help panel does not list SUNSET.SCI"));
+  await other.close();
+  await page.bringToFront();
+  await loadPage(page, address);
+  await hasExpectedFiles(page, 'storage');
 
   // Storage that is unavailable, then storage that is full: reported, and the program runs on
   // the files in memory.
@@ -340,6 +425,71 @@ try {
       fail(`storage ${kind}: the program does not run on: ${JSON.stringify(state)}`);
     }
     await context.close();
+  }
+
+  // The site as its service worker keeps it: the browser can install the page, and with the
+  // server stopped the page loads again and runs.
+  await page.bringToFront();
+  await page
+      .waitForFunction(
+          async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
+          {polling: 100, timeout: 10000})
+      .catch(() => fail('no service worker keeps the site'));
+  const {installabilityErrors} =
+      await (await page.createCDPSession()).send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length > 0)
+    fail(`the page cannot be installed: ${JSON.stringify(installabilityErrors)}`);
+  stopServer();
+  if (await fetch(address).then(() => true, () => false)) fail('the server still answers');
+  await runSession(sessions[1]);
+
+  // A new version of the site, on a copy served apart: fetched while a session runs, it is taken
+  // at the next start, never under the running cutter.
+  const copy = join(work, 'site-copy');
+  cpSync(site, copy, {recursive: true});
+  const served = await serveSite(copy, 0);
+  const context = await browser.createBrowserContext();
+  const tab = await context.newPage();
+  const version = () => tab.evaluate(() => document.querySelector('meta[name=version]')?.content);
+  try {
+    await loadPage(tab, served.address);
+    await tab.waitForFunction(
+        async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
+        {polling: 100, timeout: 10000});
+    await loadPage(tab, served.address);
+    await tab.keyboard.press('n');
+    await tab.evaluate(() => (window.session = 'running'));
+    for (const name of ['index.html', 'site_files.js']) {
+      for (const packed of ['.br', '.gz']) rmSync(join(copy, name + packed), {force: true});
+    }
+    const html = readFileSync(join(copy, 'index.html'), 'utf8');
+    writeFileSync(
+        join(copy, 'index.html'), html.replace('<head>', '<head>\n<meta name="version" content="2">'));
+    const files = readFileSync(join(copy, 'site_files.js'), 'utf8');
+    writeFileSync(join(copy, 'site_files.js'), files.replace(/kSiteVersion = '/, "$&2"));
+    await tab.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await tab.waitForFunction(
+        async () => (await navigator.serviceWorker.getRegistration())?.waiting !== null,
+        {polling: 100, timeout: 10000});
+    await new Promise(done => setTimeout(done, 300));
+    const during = await tab.evaluate(async () => ({
+                                        session: window.session,
+                                        waiting: (await navigator.serviceWorker.getRegistration())
+                                                     .waiting !== null,
+                                      }));
+    if (during.session !== 'running' || !during.waiting || await version() !== undefined)
+      fail(`the new version came in the middle of the session: ${JSON.stringify(during)}`);
+    // The start reloads the page once the new version has taken over.
+    await tab.goto(served.address);
+    let taken;
+    for (let waited = 0; waited < 10000 && taken !== '2'; waited += 100) {
+      await new Promise(done => setTimeout(done, 100));
+      taken = await version().catch(() => undefined);
+    }
+    if (taken !== '2') fail('the next start does not take the new version');
+  } finally {
+    await context.close();
+    served.server.close();
   }
 } catch (error) {
   fail(`the page test stopped: ${error.stack}`);

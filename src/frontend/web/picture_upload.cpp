@@ -2,16 +2,68 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "formats/picture_layouts.h"
+#include "formats/sprite_file.h"
+#include "formats/value_reader.h"
 #include "platform/dos_files.h"
+#include "platform/error.h"
+#include "platform/folder_index.h"
 #include "platform/letter_case.h"
+#include "services/screen.h"
 
 namespace {
 
-// The text from the first dot on, in capitals, as the menu compares it.
+// The menu's fields hold a DOS name: eight characters before the dot.
+constexpr size_t kLongestBase = 8;
+
+enum class Kind { kSci, kPalette, kScreenImage, kSprite };
+
+struct KindRules {
+  const char* extension;    // the one it is stored under
+  const char* placeholder;  // the base of a name without letters or digits
+};
+
+KindRules RulesOf(Kind kind) {
+  switch (kind) {
+    case Kind::kSci:
+      return {".SCI", "PICTURE"};
+    case Kind::kPalette:
+      return {".PAL", "PICTURE"};
+    case Kind::kScreenImage:
+      return {".DAT", "PICTURE"};
+    case Kind::kSprite:
+      return {".SPR", "SPRITE"};
+  }
+  return {};
+}
+
+// What the user does to open the file stored as `stored`; `taken` says which names the folder
+// has. A palette and a screen image of one name open together, and the help panel lists the pair
+// unless an SCI picture of that name stands for it.
+template <typename Taken>
+std::string HowToOpen(Kind kind, const std::string& stored, const Taken& taken) {
+  const std::string base = stored.substr(0, stored.rfind('.'));
+  switch (kind) {
+    case Kind::kSci:
+      return "type " + stored + " in the first menu form, or choose it in the help panel";
+    case Kind::kPalette:
+    case Kind::kScreenImage:
+      if (taken(base + (kind == Kind::kPalette ? ".DAT" : ".PAL")) && !taken(base + ".SCI")) {
+        return "type " + base + ".PAL and " + base +
+               ".DAT in the second menu form, or choose it in the help panel";
+      }
+      return "type " + stored + " in the second menu form (comma)";
+    case Kind::kSprite:
+      return "press L in the workspace and type " + stored;
+  }
+  return {};
+}
+
+// The text from the last dot on, in capitals.
 std::string Extension(std::string_view name) {
-  const size_t dot = name.find('.');
+  const size_t dot = name.rfind('.');
   return dos::AsciiUpper(dot == std::string_view::npos ? "" : name.substr(dot));
 }
 
@@ -21,51 +73,105 @@ bool IsScreenImage(std::span<const uint8_t> bytes) {
          kScreenImageHeaderBytes + ScreenImageLength(bytes.first<kScreenImageHeaderBytes>());
 }
 
-// Why the file is not added, or nullopt.
-std::optional<std::string> Refusal(std::string_view name, std::span<const uint8_t> bytes) {
-  // The menu's entry field takes the characters a keyboard types into a name: a name of other
-  // characters could be added but never opened.
-  const bool typeable = std::all_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) > 32 && static_cast<unsigned char>(c) < 127;
-  });
-  const bool plain_name = !name.empty() && name != "." && name != ".." &&
-                          name.find_first_of("/\\") == std::string_view::npos;
-  if (!typeable || !plain_name || !dos::IsValidName(name)) {
-    return "not added: a file name of letters, digits and punctuation is needed, without blanks, "
-           "folders, quotation marks or any of + , : ; < = > [ ] |";
+// Whether the L key loads it: its last index, then the elements of a whole block.
+bool IsLoadableSprite(std::span<const uint8_t> text) {
+  try {
+    ValueReader reader(ByteFeed(text));
+    const int16_t last_index = reader.ReadNumber();
+    if (last_index < 0) return false;
+    std::vector<int16_t> block(static_cast<size_t>(last_index) + 1);
+    ParseSpriteText(text, block);
+    return HoldsWholeBlock(block);
+  } catch (const Failure&) {
+    return false;
   }
-  if (bytes.size() > kLargestUpload) return "not added: larger than 1 MB";
+}
+
+// The kind of file it is, or why it is not added.
+struct Verdict {
+  std::optional<Kind> kind;
+  std::string refusal;
+};
+
+Verdict Examine(std::string_view name, std::span<const uint8_t> bytes) {
+  const bool plain_name =
+      !name.empty() && name != "." && name != ".." &&
+      std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127 || c == '/' || c == '\\';
+      });
+  if (!plain_name) return {{}, "a file name without control characters or folders is needed"};
+  if (bytes.size() > kLargestUpload) return {{}, "larger than 1 MB"};
   const std::string extension = Extension(name);
   if (extension.starts_with(".SCI")) {
-    if (bytes.size() >= kSciPictureBytes) return std::nullopt;
-    return "not added: an SCI picture holds at least " + std::to_string(kSciPictureBytes) +
-           " bytes";
+    if (bytes.size() >= kSciPictureBytes) return {Kind::kSci, ""};
+    return {{}, "an SCI picture holds at least " + std::to_string(kSciPictureBytes) + " bytes"};
   }
   if (extension.starts_with(".PAL")) {
-    if (bytes.size() == kPaletteBytes) return std::nullopt;
-    return "not added: a palette file holds " + std::to_string(kPaletteBytes) + " bytes";
+    if (bytes.size() == kPaletteBytes) return {Kind::kPalette, ""};
+    return {{}, "a palette file holds " + std::to_string(kPaletteBytes) + " bytes"};
   }
-  if (IsScreenImage(bytes)) return std::nullopt;
-  return "not added: neither an SCI picture (.SCI), a palette file (.PAL) nor a screen image "
-         "(flag 0xFD, then the data its header announces)";
+  if (extension.starts_with(".SPR")) {
+    if (IsLoadableSprite(bytes)) return {Kind::kSprite, ""};
+    return {{}, "not a sprite file (its last index, then the numbers of a whole block)"};
+  }
+  if (IsScreenImage(bytes)) return {Kind::kScreenImage, ""};
+  return {{},
+          "neither an SCI picture (.SCI), a palette file (.PAL), a screen image (flag 0xFD, then "
+          "the data its header announces) nor a sprite file (.SPR)"};
+}
+
+// The letters and digits of the name before its last dot, in capitals, at most kLongestBase.
+std::string BaseOf(std::string_view name, const char* placeholder) {
+  std::string base;
+  for (char c : name.substr(0, name.rfind('.'))) {
+    const char upper = dos::AsciiUpper(c);
+    if (base.size() < kLongestBase &&
+        ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')))
+      base += upper;
+  }
+  return base.empty() ? placeholder : base;
 }
 
 }  // namespace
 
-std::string AddPicture(std::string_view picture_folder, std::string_view name,
-                       std::span<const uint8_t> bytes) {
+std::string AddUserFile(const UploadFolders& folders, std::string_view name,
+                        std::span<const uint8_t> bytes) {
   const std::string shown(name);
-  if (std::optional<std::string> refusal = Refusal(name, bytes)) return shown + ": " + *refusal;
-  const std::string path = std::string(picture_folder) + shown;
+  const Verdict verdict = Examine(name, bytes);
+  if (!verdict.kind) return shown + ": not added: " + verdict.refusal;
+  const Kind kind = *verdict.kind;
+  const KindRules rules = RulesOf(kind);
+  const std::string folder(kind == Kind::kSprite ? folders.sprites : folders.pictures);
+  const std::string folder_name = kind == Kind::kSprite ? "sprite folder" : "picture folder";
+  const std::string host_folder = dos::ResolvePath(folder);
+  const auto taken = [&](const std::string& file) {
+    return dos::FindEntry(host_folder, file).has_value();
+  };
+
+  const std::string base = BaseOf(name, rules.placeholder);
+  std::string stored = base + rules.extension;
+  if (dos::SameName(stored, name)) {
+    // The name is the user's own choice, and one the menu types: it is never changed or reused.
+    if (taken(stored))
+      return shown + ": not added: the " + folder_name + " has a file of that name";
+  } else {
+    for (int number = 2; taken(stored); ++number) {
+      const std::string suffix = std::to_string(number);
+      stored = base.substr(0, kLongestBase - suffix.size()) + suffix + rules.extension;
+    }
+  }
+
   dos::File file;
   size_t done = 0;
-  dos::Error error = file.CreateReplacement(path);
+  dos::Error error = file.CreateReplacement(folder + stored);
   if (error == dos::Error::kOk) error = file.Write(bytes, done);
   if (error == dos::Error::kOk && done < bytes.size()) error = dos::Error::kGeneralFailure;
   if (error == dos::Error::kOk) error = file.Commit();
   if (error != dos::Error::kOk) {
-    return shown + ": not added: the picture folder refused it (" +
+    return shown + ": not added: the " + folder_name + " refused it (" +
            std::string(dos::Describe(error)) + ")";
   }
-  return shown + ": added to the picture folder";
+  return shown + ": added as " +
+         stored.substr(0, stored.size() - std::string_view(rules.extension).size()) + ": " +
+         HowToOpen(kind, stored, taken);
 }

@@ -19,22 +19,24 @@
 #include "frontend/common/screen_dump.h"
 #include "frontend/web/page/page_host.h"
 #include "frontend/web/picture_upload.h"
+#include "platform/folder_index.h"
 #include "platform/machine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Where the page's data puts the demo installation, and where the cutter runs on a copy of it.
+// Where the page's data puts the demo installation, and where the cutter runs on it: its files
+// are moved over, not copied, which costs the start nothing.
 const fs::path kDemo = "/demo";
 const fs::path kInstallation = "/sprcut";
 // The data folder of the demo with English menu screens.
 const fs::path kEnglishDemo = "/demo_en";
 
-// Mounts the browser's storage on both folders and fills them from it. Where the browser keeps
-// no files the page says so, and the folders live in memory only.
-EM_ASYNC_JS(void, PageMountStorage, (const char* sprites, const char* pictures),
-            { await sprcutPage.mountStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
+// Fills both folders from the browser's storage, which keeps them from then on. Where the
+// browser keeps no files the page says so, and the folders live in memory only.
+EM_ASYNC_JS(void, PageOpenStorage, (const char* sprites, const char* pictures),
+            { await sprcutPage.openStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
 EM_JS(void, PageReady, (const char* sprites, int largest_upload),
       { sprcutPage.ready(UTF8ToString(sprites), largest_upload); });
@@ -52,10 +54,12 @@ EM_JS(uint8_t*, PageTakePicture, (int* name_bytes, int* size), {
   return buffer;
 });
 EM_JS(void, PageShowMessage, (const char* text), { sprcutPage.showMessage(UTF8ToString(text)); });
+EM_JS(void, PageFilesChanged, (), { sprcutPage.filesChanged(); });
 EM_JS(int, PageWantsEnglish, (), { return sprcutPage.language == 'en' ? 1 : 0; });
 
 Machine* running_machine = nullptr;
-std::string picture_folder;
+// The installation's folders, where the files the user gives the page go.
+FolderSettings installation_folders;
 
 // A folder setting as a path inside the installation ("PICS/" is /sprcut/PICS).
 fs::path FolderPath(const std::string& setting) {
@@ -76,20 +80,20 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 // storage when it has them, else the demo's.
 FolderSettings PrepareInstallation(Language language) {
   fs::create_directories(kInstallation);
-  fs::copy(kDemo / "ruta.inf", kInstallation / "ruta.inf");
+  fs::rename(kDemo / "ruta.inf", kInstallation / "ruta.inf");
   const std::vector<uint8_t> settings = ReadFile(kInstallation / "ruta.inf");
   const std::vector<std::string> values = ReadInfValues(settings, 3);
   const FolderSettings folders = {values[0], values[1], values[2]};
   const fs::path demo = language == Language::kEnglish ? kEnglishDemo : kDemo;
-  fs::copy(demo / folders.data, FolderPath(folders.data), fs::copy_options::recursive);
+  fs::rename(demo / folders.data, FolderPath(folders.data));
 
   const fs::path sprites = FolderPath(folders.sprites);
   const fs::path pictures = FolderPath(folders.pictures);
   fs::create_directories(sprites);
   fs::create_directories(pictures);
-  PageMountStorage(sprites.c_str(), pictures.c_str());
+  PageOpenStorage(sprites.c_str(), pictures.c_str());
   if (fs::is_empty(pictures)) {
-    fs::copy(kDemo / folders.pictures, pictures, fs::copy_options::recursive);
+    fs::rename(kDemo / folders.pictures, pictures);
     PageSave();
   }
   PageReady(sprites.c_str(), static_cast<int>(kLargestUpload));
@@ -99,17 +103,18 @@ FolderSettings PrepareInstallation(Language language) {
 // The converter as a built-in program: its exit status is dropped, as a host program's is.
 void RunConverterHere(std::string_view arguments) { RunConverter(arguments, stderr); }
 
-// Adds the files the user gave the page to the picture folder, each with its message.
-void AddPicturesGiven() {
+// Adds the files the user gave the page to their folders, each with its message.
+void AddFilesGiven() {
   int name_bytes = 0;
   int size = 0;
   while (uint8_t* given = PageTakePicture(&name_bytes, &size)) {
     const std::string_view name(reinterpret_cast<const char*>(given), name_bytes);
     const std::string message =
-        AddPicture(picture_folder, name, std::span(given + name_bytes, static_cast<size_t>(size)));
+        AddUserFile({installation_folders.pictures, installation_folders.sprites}, name,
+                    std::span(given + name_bytes, static_cast<size_t>(size)));
     std::free(given);
     PageShowMessage(message.c_str());
-    PageSave();
+    PageFilesChanged();
   }
 }
 
@@ -126,6 +131,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* SprcutDump() {
   return dump.data();
 }
 
+// Another tab's files have been written into the folders: the names of a folder read within the
+// same second are stale, its stamps being whole seconds here.
+EMSCRIPTEN_KEEPALIVE void SprcutFoldersChangedElsewhere() { dos::ForgetIndexes(); }
+
 }  // extern "C"
 
 int main() {
@@ -133,11 +142,11 @@ int main() {
   // runtime's own mask would make each new file read-only.
   umask(022);
   const Language language = PageWantsEnglish() != 0 ? Language::kEnglish : Language::kSpanish;
-  const FolderSettings folders = PrepareInstallation(language);
+  installation_folders = PrepareInstallation(language);
+  const FolderSettings& folders = installation_folders;
   fs::current_path(kInstallation);
-  picture_folder = folders.pictures;
 
-  PageHost host(AddPicturesGiven);
+  PageHost host(AddFilesGiven);
   int status;
   {
     Machine m(host);

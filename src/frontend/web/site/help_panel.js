@@ -96,7 +96,10 @@
     setTimeout(typeNext);
     if (panel.open) refresh();
   });
-  panel.addEventListener('toggle', () => {
+  // A picture added here or by another tab is listed without waiting for a key.
+  const refreshShown = () => {
     if (panel.open && sprcutPage.stats.frames > 0) refresh();
-  });
+  };
+  sprcutPage.onFoldersChanged(refreshShown);
+  panel.addEventListener('toggle', refreshShown);
 })();

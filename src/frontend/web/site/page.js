@@ -128,63 +128,60 @@ const sprcutPage = (() => {
   scale.value = String(Math.max(1, Math.min(6, fitting)));
   resize();
 
-  // --- Storage: the sprite and picture folders in IndexedDB; without it, in memory only.
+  // --- Storage: the sprite and picture folders in IndexedDB, shared with the page's other
+  // tabs; without it, in memory only.
   let folders = [];
-  let storageWorks = false;
-  function syncfs(populate) {
-    return new Promise((resolve, reject) => FS.syncfs(populate, e => (e ? reject(e) : resolve())));
-  }
+  let storage = null;
   function reportStorage(text) {
     storageNotice.textContent = text;
     storageNotice.hidden = false;
   }
-  // The name and modification time of each file in the folders: what a write-back compares with
-  // storage, so that while it stays the same there is nothing to write.
-  function folderState() {
-    return JSON.stringify(folders.map(
-        folder => FS.readdir(folder)
-                      .filter(name => name !== '.' && name !== '..')
-                      .map(name => [name, +FS.stat(`${folder}/${name}`).mtime])));
+  // One storage operation at a time, in the order asked for.
+  let storageWork = Promise.resolve();
+  function queueStorage(operation) {
+    storageWork = storageWork.then(operation);
+    return storageWork;
   }
-  let savedState = null;
-  async function mountStorage(...mountPoints) {
-    folders = mountPoints;
-    for (const folder of folders) FS.mount(IDBFS, {}, folder);
+  async function openStorage(...paths) {
+    folders = paths;
     try {
-      await syncfs(true);
-      storageWorks = true;
-      savedState = folderState();
+      storage = await FolderStorage.open(folders);
+      await storage.read();
     } catch (error) {
+      storage = null;
       reportStorage(
           'The browser keeps no files for this page (' + String(error) + '): sprites ' +
           'and pictures last only until the page is closed.');
+      return;
+    }
+    storage.onOtherTabWrote(() => queueStorage(readOtherTabs));
+  }
+  async function readOtherTabs() {
+    try {
+      if (!(await storage.read())) return;
+      Module._SprcutFoldersChangedElsewhere();
+      if (spriteFolder) showFolders();
+    } catch (error) {
+      console.warn('The files of other tabs cannot be read:', error);
     }
   }
-  // Writes the folders back when they changed since the last write-back was asked for; one that
-  // failed is tried again at the next request. One write-back at a time; requests while one
-  // waits to start join it. The promise is kept when the files are written.
-  let writing = Promise.resolve();
+  // Writes the files this tab changed since the last write; one that failed is tried again at
+  // the next request. Requests while a write waits to start join it. The promise is kept when
+  // the files are written.
   let waiting = null;
   function save() {
-    if (!storageWorks) return writing;
-    const state = folderState();
-    if (state === savedState) return writing;
-    savedState = state;
-    if (!waiting) {
-      stats.writeBacks++;
-      waiting = writing.then(() => {
-        waiting = null;
-        return syncfs(false)
-            .catch(error => {
-              savedState = null;
-              reportStorage(
-                  'The browser could not store the latest files (' + String(error) + '): ' +
-                  'they are kept until the page is closed; download the sprites to keep them.');
-            })
-            .finally(() => stats.writtenBack++);
-      });
-      writing = waiting;
-    }
+    if (!storage || waiting || !storage.hasChanges()) return waiting ?? storageWork;
+    stats.writeBacks++;
+    waiting = queueStorage(() => {
+      waiting = null;
+      return storage.write()
+          .catch(error => {
+            reportStorage(
+                'The browser could not store the latest files (' + String(error) + '): ' +
+                'they are kept until the page is closed; download the sprites to keep them.');
+          })
+          .finally(() => stats.writtenBack++);
+    });
     return waiting;
   }
 
@@ -232,8 +229,26 @@ const sprcutPage = (() => {
       console.warn('The folders cannot be read:', error);
     }
   }
+  // The program has changed files at one of its waits (a file the user gave it), or another tab
+  // has: what shows the folders follows at once, with no rest to wait for.
+  const folderListeners = [];
+  function onFoldersChanged(listener) {
+    folderListeners.push(listener);
+  }
+  function showFolders() {
+    listSprites();
+    for (const listener of folderListeners) listener();
+  }
+  function filesChanged() {
+    try {
+      save();
+      showFolders();
+    } catch (error) {
+      console.warn('The folders cannot be read:', error);
+    }
+  }
 
-  // --- Pictures the user adds: the program's own rules decide, and its message is shown.
+  // --- Files the user adds: the program's own rules decide, and its message is shown.
   let largestUpload = 0;
   const messages = document.getElementById('messages');
   function showMessage(text) {
@@ -289,7 +304,8 @@ const sprcutPage = (() => {
 
   function ended(exitStatus) {
     stats.exitStatus = exitStatus;
-    status.textContent = `The cutter has ended (exit status ${exitStatus}). `;
+    console.log(`The cutter ended with exit status ${exitStatus}.`);
+    status.textContent = 'The cutter has ended. ';
     const again = document.createElement('button');
     again.type = 'button';
     again.textContent = 'Start again';
@@ -298,16 +314,41 @@ const sprcutPage = (() => {
     listSprites();
   }
 
+  // --- Offline: the service worker keeps the site. A version it has cached since the last start
+  // is taken now, at this start, when no other tab has the page and nobody has typed yet. The
+  // open tabs answer a starting one; a page kept frozen for the back button does not.
+  if ('serviceWorker' in navigator) {
+    const pages = new BroadcastChannel('sprcut-pages');
+    let alone = true;
+    pages.onmessage = event => {
+      if (event.data === 'starting') pages.postMessage('open');
+      if (event.data === 'open') alone = false;
+    };
+    pages.postMessage('starting');
+    const started = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (started && stats.lastKeyAt === null) location.reload();
+    });
+    navigator.serviceWorker.register('service_worker.js')
+        .then(registration => {
+          const waiting = registration.waiting;
+          if (waiting) setTimeout(() => alone && waiting.postMessage('take over'), 200);
+        })
+        .catch(error => console.warn('The page cannot be kept for offline use:', error));
+  }
+
   return {
     showFrame,
     sleep,
     wake,
     tone,
     silence,
-    mountStorage,
+    openStorage,
     save,
     rested,
+    filesChanged,
     onRest,
+    onFoldersChanged,
     ready,
     ended,
     showMessage,

@@ -1,0 +1,49 @@
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sprconv/commands.h"
+#include "sprconv/decode.h"
+#include "sprconv/files.h"
+#include "sprconv/fitting.h"
+#include "sprconv/palette_mapping.h"
+#include "sprconv/screen_files.h"
+#include "sprconv/shared_palette.h"
+
+namespace {
+
+// A picture's colours as import sees them: a pair or SCI picture as its screen shows it, any
+// other picture whole and over black.
+RgbaImage PictureColours(const std::string& path, Inputs& inputs) {
+  if (IsScreenPictureName(path)) {
+    const ScreenPicture screen = ScreenPictureOf(path, inputs);
+    IndexedImage image{Vga::kWidth, Vga::kHeight, {screen.pixels.begin(), screen.pixels.end()}, {}};
+    for (int i = 0; i < 256; ++i) {
+      for (int c = 0; c < 3; ++c) image.palette[i][c] = ScaleColour(screen.palette[i][c]);
+    }
+    return TrueColourOf(image);
+  }
+  const DecodedImage decoded = DecodePicture(inputs.Read(path), path);
+  if (const auto* indexed = std::get_if<IndexedImage>(&decoded)) return TrueColourOf(*indexed);
+  return OverBlack(std::get<RgbaImage>(decoded));
+}
+
+}  // namespace
+
+void RunPalette(const PaletteArguments& arguments) {
+  Inputs inputs;
+  for (const std::string& path : arguments.pictures) {
+    if (!IsScreenPictureName(path)) {
+      inputs.Read(path);
+      continue;
+    }
+    for (const std::string& file : ScreenPictureFiles(path)) inputs.Read(file);
+  }
+  CheckOutputs({arguments.out}, arguments.force, inputs);
+
+  std::vector<RgbaImage> pictures;
+  for (const std::string& path : arguments.pictures) {
+    pictures.push_back(PictureColours(path, inputs));
+  }
+  WriteOutputFile(arguments.out, ColourBytes(SharedPalette(pictures, arguments.colours)));
+}
