@@ -9,6 +9,7 @@
 #include "frontend/web/picture_conversion.h"
 #include "sprconv/decode.h"
 #include "sprconv/messages.h"
+#include "sprconv/own_decoders.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool Same(const DecodedImage& a, const DecodedImage& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   if (PageDecoderOf(bytes) != PageDecoder::kOwn) return 0;
-  const std::optional<DecodedImage> page = Decoded(DecodeInPage, bytes);
+  const std::optional<DecodedImage> page = Decoded(DecodeOwnFormats, bytes);
   const std::optional<DecodedImage> native = Decoded(DecodePicture, bytes);
   if (page && native && !Same(*page, *native)) std::abort();
   return 0;

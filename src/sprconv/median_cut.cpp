@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/vga.h"
+#include "sprconv/lattice_refinement.h"
 
 namespace {
 
@@ -136,6 +137,9 @@ uint8_t NearestOnLattice(double value) {
   return nearest;
 }
 
+// As for libimagequant's reduction: enough for the error to settle on a screen's picture.
+constexpr int kRefinementRounds = 5;
+
 // Floyd-Steinberg: each pixel takes the colour nearest to it plus the error its neighbours
 // passed on, and passes its own error on to the pixels right and below. Passing on only part of
 // it keeps the noise down where the palette is dense.
@@ -208,5 +212,6 @@ ReducedImage MedianCutColours(const RgbaImage& image, int colours, bool dither) 
                                         [](const Colour& c, uint32_t k) { return c.key < k; });
     reduced.indices[i] = nearest[found - histogram.begin()];
   }
+  RefineOnLattice(image, reduced, kRefinementRounds);
   return reduced;
 }

@@ -10,14 +10,14 @@
 #include <functional>
 #include <iterator>
 
-#include "frontend/web/gif_reading.h"
-#include "frontend/web/inflate.h"
-#include "frontend/web/png_reading.h"
 #include "frontend/web/stored_png.h"
 #include "frontend/web/stored_zip.h"
+#include "sprconv/gif_reading.h"
+#include "sprconv/inflate.h"
 #include "sprconv/messages.h"
 #include "sprconv/picture_decoders.h"
 #include "sprconv/png_file.h"
+#include "sprconv/png_reading.h"
 #include "temp_folder.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "frontend/web/picture_conversion.h"
 #include "sprconv/messages.h"
+#include "sprconv/own_decoders.h"
 #include "temp_folder.h"
 
 namespace {
@@ -45,7 +46,8 @@ TEST(PageImport, IndexedPicturesGiveSprconvImportsPairForEachFit) {
       ASSERT_EQ(outcome.status, 0) << outcome.err;
       ImportOptions options;
       options.fit = fit;
-      const PicturePair pair = ConvertPicture(DecodeInPage(picture.bytes, picture.name), options);
+      const PicturePair pair =
+          ConvertPicture(DecodeOwnFormats(picture.bytes, picture.name), options);
       EXPECT_EQ(pair.palette, ReadBytes(folder.path() / "OUT.PAL"));
       EXPECT_EQ(pair.screen_image, ReadBytes(folder.path() / "OUT.DAT"));
     }
@@ -61,7 +63,7 @@ TEST(PageImport, TheBrowserDecodesBmpJpegAndWebpAndNothingElseIsTaken) {
   for (const Bytes& other :
        {Bytes{}, Bytes{'q', 'o', 'i', 'f'}, Bytes{'I', 'I', '*', 0}, Bytes(7, 0xFD)}) {
     EXPECT_EQ(PageDecoderOf(other), std::nullopt);
-    EXPECT_THROW(DecodeInPage(other, "x"), UserError);
+    EXPECT_THROW(DecodeOwnFormats(other, "x"), UserError);
   }
 }
 

@@ -2,10 +2,7 @@
 
 #include <string_view>
 
-#include "frontend/web/gif_reading.h"
-#include "frontend/web/png_reading.h"
 #include "platform/vga.h"
-#include "sprconv/picture_decoders.h"
 #include "sprconv/picture_signatures.h"
 #include "sprconv/screen_files.h"
 
@@ -24,21 +21,6 @@ std::optional<PageDecoder> PageDecoderOf(std::span<const uint8_t> bytes) {
     if (name == format->name) return PageDecoder::kBrowser;
   }
   return std::nullopt;
-}
-
-DecodedImage DecodeInPage(std::span<const uint8_t> bytes, const std::string& name) {
-  const PictureFormat* format = FormatBySignature(bytes);
-  switch (format != nullptr ? format->decoder : Decoder::kPictureLibrary) {
-    case Decoder::kPng:
-      return ReadPng(bytes, name);
-    case Decoder::kGif:
-      return ReadGif(bytes, name);
-    case Decoder::kPcx:
-      return DecodePcx(bytes, name);
-    case Decoder::kPictureLibrary:
-      break;
-  }
-  ThrowUnreadable(name, "not in a format the page decodes itself");
 }
 
 PicturePair ConvertPicture(const DecodedImage& decoded, const ImportOptions& options) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "frontend/web/inflate.h"
-#include "frontend/web/png_chunks.h"
+#include "sprconv/inflate.h"
+#include "sprconv/png_chunks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "frontend/web/stored_zip.h"
 
-#include "frontend/web/crc32.h"
+#include "sprconv/crc32.h"
 
 namespace {
 

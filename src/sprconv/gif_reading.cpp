@@ -1,4 +1,4 @@
-#include "frontend/web/gif_reading.h"
+#include "sprconv/gif_reading.h"
 
 #include <algorithm>
 #include <array>

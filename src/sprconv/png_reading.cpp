@@ -1,4 +1,4 @@
-#include "frontend/web/png_reading.h"
+#include "sprconv/png_reading.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/web/crc32.h"
-#include "frontend/web/inflate.h"
-#include "frontend/web/png_chunks.h"
+#include "sprconv/crc32.h"
 #include "sprconv/decode.h"
+#include "sprconv/inflate.h"
 #include "sprconv/picture_decoders.h"
+#include "sprconv/png_chunks.h"
 
 namespace {
 

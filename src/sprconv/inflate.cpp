@@ -1,4 +1,4 @@
-#include "frontend/web/inflate.h"
+#include "sprconv/inflate.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "frontend/web/crc32.h"
+#include "sprconv/crc32.h"
 
 #include <array>
 

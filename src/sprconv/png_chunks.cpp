@@ -1,6 +1,6 @@
-#include "frontend/web/png_chunks.h"
+#include "sprconv/png_chunks.h"
 
-#include "frontend/web/crc32.h"
+#include "sprconv/crc32.h"
 
 uint32_t BigEndian32(std::span<const uint8_t, 4> bytes) {
   return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
