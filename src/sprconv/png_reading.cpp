@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -63,9 +62,10 @@ struct Chunks {
 };
 
 Chunks ReadChunks(std::span<const uint8_t> bytes, const std::string& name) {
-  if (bytes.size() < sizeof kPngSignature ||
-      std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0)
+  const size_t compared = std::min(bytes.size(), sizeof kPngSignature);
+  if (!std::equal(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(compared), kPngSignature))
     ThrowUnreadable(name, "not a PNG signature");
+  if (bytes.size() < sizeof kPngSignature) ThrowUnreadable(name, "the file ends early");
   Chunks chunks;
   bool seen_header = false;
   size_t at = sizeof kPngSignature;

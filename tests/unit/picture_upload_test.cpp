@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_layouts.h"
 #include "formats/sprite_file.h"
+#include "frontend/web/stored_png.h"
 #include "services/screen.h"
+#include "sprconv/own_decoders.h"
+#include "sprconv/png_chunks.h"
 #include "temp_folder.h"
 
 namespace {
@@ -38,6 +42,32 @@ std::vector<uint8_t> SpriteText() {
   return Bytes(SpriteFileText(static_cast<int16_t>(block.size() - 1), block));
 }
 
+// An indexed PNG larger than the screen, of colours whose low bits would show a lost shift.
+std::vector<uint8_t> SmallPng() {
+  std::vector<uint8_t> pixels(330 * 210);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 331);
+  ColourTable palette{};
+  for (int i = 0; i < 256; ++i)
+    palette[i] = {static_cast<uint8_t>(i % 64), 63, static_cast<uint8_t>(i / 4)};
+  return StoredIndexedPng(330, 210, pixels, palette);
+}
+
+// A PNG whose header claims more pixels than sprconv takes.
+std::vector<uint8_t> HugePng() {
+  std::vector<uint8_t> png(std::begin(kPngSignature), std::end(kPngSignature));
+  std::vector<uint8_t> header;
+  AppendBigEndian32(header, 100000);
+  AppendBigEndian32(header, 100000);
+  header.insert(header.end(), {8, 3, 0, 0, 0});
+  AppendPngChunk(png, "IHDR", header);
+  return png;
+}
+
+std::vector<uint8_t> Padded(std::vector<uint8_t> bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
 class PictureUploadTest : public ::testing::Test {
  protected:
   PictureUploadTest() {
@@ -54,10 +84,11 @@ class PictureUploadTest : public ::testing::Test {
     return names;
   }
 
-  std::string Add(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::string Add(const std::string& name, const std::vector<uint8_t>& bytes,
+                  const PictureChoices& choices = {}, const BrowserDecoder& browser = {}) {
     const std::string pictures = folder / "PICS/";
     const std::string sprites = folder / "SPRITES/";
-    return AddUserFile({pictures, sprites}, name, bytes);
+    return AddUserFile({pictures, sprites}, name, bytes, choices, browser);
   }
 
   TempFolder folder;
@@ -145,7 +176,10 @@ TEST_F(PictureUploadTest, WhatTheCutterCannotLoadOrNameIsRefusedAndChangesNothin
       {"FLAG.DAT", {0xFE, 0, 0xA0, 0, 0, 0, 0}, "neither"},
       {"HEADER.DAT", {kScreenImageFlag, 0, 0xA0}, "neither"},
       {"EMPTY.DAT", {}, "neither"},
-      {"photo.png", {0x89, 'P', 'N', 'G'}, "neither"},
+      {"photo.png", {0x89, 'P', 'N', 'G'}, "not a picture sprconv can read"},
+      {"huge.png", HugePng(), "larger than the"},
+      {"big.png", Padded(SmallPng(), kLargestPictureUpload + 1), "larger than 16 MB"},
+      {"photo.bmp", {'B', 'M', 0, 0}, "the browser cannot decode"},
       {"EMPTY.SPR", {}, "not a sprite file"},
       {"WORDS.SPR", Bytes("a sprite\r\n"), "not a sprite file"},
       {"NEGATIVE.SPR", Bytes("-1\r\n"), "not a sprite file"},
@@ -175,6 +209,48 @@ TEST_F(PictureUploadTest, WhatTheCutterCannotLoadOrNameIsRefusedAndChangesNothin
   EXPECT_EQ(Files("SPRITES"), std::vector<std::string>{"MINE.SPR"});
   EXPECT_EQ(ReadBytes(folder / "PICS/KEEP.SCI"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_FALSE(fs::exists(folder / "ruta.inf"));
+}
+
+TEST_F(PictureUploadTest, PicturesInTodaysFormatsBecomeAPairUnderFreeNamesWithTheChoicesMade) {
+  const std::vector<uint8_t> png = SmallPng();
+  const auto pair_is = [&](const std::string& base, const PicturePair& expected) {
+    EXPECT_EQ(ReadBytes(folder / ("PICS/" + base + ".PAL")), expected.palette) << base;
+    EXPECT_EQ(ReadBytes(folder / ("PICS/" + base + ".DAT")), expected.screen_image) << base;
+  };
+  EXPECT_EQ(Add("ships.png", png),
+            "ships.png: added as SHIPS: type SHIPS.PAL and SHIPS.DAT in the second menu form, or "
+            "choose it in the help panel");
+  pair_is("SHIPS", ConvertPicture(DecodeOwnFormats(png, "ships.png"), {}));
+
+  // A name either file of the pair would take is not free; the choices hold for the picture.
+  WriteBytes(folder / "PICS/SHIPS2.DAT", {1});
+  const PictureChoices scaled_onto_ships = {Fit::kScale, false, "ships.pal"};
+  EXPECT_TRUE(Add("ships.png", png, scaled_onto_ships).starts_with("ships.png: added as SHIPS3:"));
+  ImportOptions options;
+  options.fit = Fit::kScale;
+  options.palette = PaletteFileColours(ReadBytes(folder / "PICS/SHIPS.PAL"));
+  pair_is("SHIPS3", ConvertPicture(DecodeOwnFormats(png, "ships.png"), options));
+
+  // The browser's formats come as the browser decodes them, in true colour.
+  const RgbaImage photo{2, 1, {10, 200, 30, 255, 0, 0, 0, 0}};
+  const auto browser = [&](std::span<const uint8_t>) { return std::optional(photo); };
+  EXPECT_TRUE(Add("photo.jpg", {0xFF, 0xD8, 0xFF}, {Fit::kPad, true, ""}, browser)
+                  .starts_with("photo.jpg: added as PHOTO:"));
+  options = {};
+  options.fit = Fit::kPad;
+  options.dither = true;
+  pair_is("PHOTO", ConvertPicture(photo, options));
+
+  // A palette that is not there, or a browser that cannot decode it: nothing is added.
+  const auto files = Files("PICS");
+  for (const std::string& message :
+       {Add("more.png", png, {Fit::kCrop, false, "GONE.PAL"}),
+        Add("more.webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}, {},
+            [](std::span<const uint8_t>) { return std::optional<RgbaImage>(); })}) {
+    EXPECT_TRUE(message.starts_with("more.")) << message;
+    EXPECT_NE(message.find(": not added: "), std::string::npos) << message;
+  }
+  EXPECT_EQ(Files("PICS"), files);
 }
 
 TEST_F(PictureUploadTest, AFolderThatRefusesTheFileIsReported) {

@@ -1,9 +1,11 @@
 #include "frontend/web/picture_upload.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
+#include "formats/picture_file_bytes.h"
 #include "formats/picture_layouts.h"
 #include "formats/sprite_file.h"
 #include "formats/value_reader.h"
@@ -12,13 +14,18 @@
 #include "platform/folder_index.h"
 #include "platform/letter_case.h"
 #include "services/screen.h"
+#include "sprconv/messages.h"
+#include "sprconv/own_decoders.h"
+#include "sprconv/picture_decoders.h"
+#include "sprconv/screen_files.h"
 
 namespace {
 
 // The menu's fields hold a DOS name: eight characters before the dot.
 constexpr size_t kLongestBase = 8;
 
-enum class Kind { kSci, kPalette, kScreenImage, kSprite };
+// A picture in today's formats becomes a palette file and a screen image file.
+enum class Kind { kSci, kPalette, kScreenImage, kSprite, kPicture };
 
 struct KindRules {
   const char* extension;    // the one it is stored under
@@ -35,6 +42,8 @@ KindRules RulesOf(Kind kind) {
       return {".DAT", "PICTURE"};
     case Kind::kSprite:
       return {".SPR", "SPRITE"};
+    case Kind::kPicture:
+      return {".PAL", "PICTURE"};
   }
   return {};
 }
@@ -50,6 +59,7 @@ std::string HowToOpen(Kind kind, const std::string& stored, const Taken& taken) 
       return "type " + stored + " in the first menu form, or choose it in the help panel";
     case Kind::kPalette:
     case Kind::kScreenImage:
+    case Kind::kPicture:
       if (taken(base + (kind == Kind::kPalette ? ".DAT" : ".PAL")) && !taken(base + ".SCI")) {
         return "type " + base + ".PAL and " + base +
                ".DAT in the second menu form, or choose it in the help panel";
@@ -100,7 +110,9 @@ Verdict Examine(std::string_view name, std::span<const uint8_t> bytes) {
         return static_cast<unsigned char>(c) < 32 || c == 127 || c == '/' || c == '\\';
       });
   if (!plain_name) return {{}, "a file name without control characters or folders is needed"};
-  if (bytes.size() > kLargestUpload) return {{}, "larger than 1 MB"};
+  const std::optional<PageDecoder> decoder = PageDecoderOf(bytes);
+  if (bytes.size() > (decoder ? kLargestPictureUpload : kLargestUpload))
+    return {{}, decoder ? "larger than 16 MB" : "larger than 1 MB"};
   const std::string extension = Extension(name);
   if (extension.starts_with(".SCI")) {
     if (bytes.size() >= kSciPictureBytes) return {Kind::kSci, ""};
@@ -115,9 +127,11 @@ Verdict Examine(std::string_view name, std::span<const uint8_t> bytes) {
     return {{}, "not a sprite file (its last index, then the numbers of a whole block)"};
   }
   if (IsScreenImage(bytes)) return {Kind::kScreenImage, ""};
+  if (decoder) return {Kind::kPicture, ""};
   return {{},
-          "neither an SCI picture (.SCI), a palette file (.PAL), a screen image (flag 0xFD, then "
-          "the data its header announces) nor a sprite file (.SPR)"};
+          "neither a picture (PNG, GIF, BMP, JPEG, WebP or PCX), an SCI picture (.SCI), a palette "
+          "file (.PAL), a screen image (flag 0xFD, then the data its header announces) nor a "
+          "sprite file (.SPR)"};
 }
 
 // The letters and digits of the name before its last dot, in capitals, at most kLongestBase.
@@ -132,10 +146,62 @@ std::string BaseOf(std::string_view name, const char* placeholder) {
   return base.empty() ? placeholder : base;
 }
 
+struct StoredFile {
+  std::string path;
+  std::span<const uint8_t> bytes;
+};
+
+// Writes the files all or none.
+dos::Error WriteTogether(const std::vector<StoredFile>& files) {
+  dos::ReplacementBatch batch;
+  for (const StoredFile& stored : files) {
+    dos::File file;
+    size_t done = 0;
+    dos::Error error = batch.CreateReplacement(file, stored.path);
+    if (error == dos::Error::kOk) error = file.Write(stored.bytes, done);
+    if (error == dos::Error::kOk && done < stored.bytes.size()) error = dos::Error::kGeneralFailure;
+    if (error == dos::Error::kOk) error = batch.Add(file);
+    if (error != dos::Error::kOk) return error;
+  }
+  return batch.Commit();
+}
+
+// The palette file of the picture folder that the user chose to put pictures onto.
+ColourTable ChosenPalette(const std::string& folder, const std::string& palette,
+                          const std::string& name) {
+  dos::File file;
+  std::array<uint8_t, kPaletteBytes + 1> bytes{};
+  size_t done = 0;
+  if (file.Open(folder + palette, dos::Access::kRead) != dos::Error::kOk ||
+      file.Read(bytes, done) != dos::Error::kOk || done != kPaletteBytes) {
+    throw UserError(name + ": the palette file " + palette + " cannot be read");
+  }
+  return PaletteFileColours(std::span(bytes).first<kPaletteBytes>());
+}
+
+// The pair sprconv import makes of a picture in today's formats, with the user's choices: the
+// browser decodes the formats the page has no decoder of. Throws UserError naming the file.
+PicturePair ConvertUserPicture(const std::string& folder, const std::string& name,
+                               std::span<const uint8_t> bytes, const PictureChoices& choices,
+                               const BrowserDecoder& browser) {
+  ImportOptions options;
+  options.fit = choices.fit;
+  options.dither = choices.dither;
+  if (!choices.palette.empty()) options.palette = ChosenPalette(folder, choices.palette, name);
+  if (PageDecoderOf(bytes) == PageDecoder::kOwn) {
+    return ConvertPicture(DecodeOwnFormats(bytes, name), options);
+  }
+  std::optional<RgbaImage> decoded = browser ? browser(bytes) : std::nullopt;
+  if (!decoded) throw UserError(name + ": the browser cannot decode this picture");
+  CheckPictureSize(decoded->width, decoded->height, name);
+  return ConvertPicture(*decoded, options);
+}
+
 }  // namespace
 
 std::string AddUserFile(const UploadFolders& folders, std::string_view name,
-                        std::span<const uint8_t> bytes) {
+                        std::span<const uint8_t> bytes, const PictureChoices& choices,
+                        const BrowserDecoder& browser) {
   const std::string shown(name);
   const Verdict verdict = Examine(name, bytes);
   if (!verdict.kind) return shown + ": not added: " + verdict.refusal;
@@ -147,6 +213,10 @@ std::string AddUserFile(const UploadFolders& folders, std::string_view name,
   const auto taken = [&](const std::string& file) {
     return dos::FindEntry(host_folder, file).has_value();
   };
+  // A picture's pair needs both of its names free.
+  const auto name_taken = [&](const std::string& stored) {
+    return taken(stored) || (kind == Kind::kPicture && taken(WithExtension(stored, "DAT")));
+  };
 
   const std::string base = BaseOf(name, rules.placeholder);
   std::string stored = base + rules.extension;
@@ -155,19 +225,27 @@ std::string AddUserFile(const UploadFolders& folders, std::string_view name,
     if (taken(stored))
       return shown + ": not added: the " + folder_name + " has a file of that name";
   } else {
-    for (int number = 2; taken(stored); ++number) {
+    for (int number = 2; name_taken(stored); ++number) {
       const std::string suffix = std::to_string(number);
       stored = base.substr(0, kLongestBase - suffix.size()) + suffix + rules.extension;
     }
   }
 
-  dos::File file;
-  size_t done = 0;
-  dos::Error error = file.CreateReplacement(folder + stored);
-  if (error == dos::Error::kOk) error = file.Write(bytes, done);
-  if (error == dos::Error::kOk && done < bytes.size()) error = dos::Error::kGeneralFailure;
-  if (error == dos::Error::kOk) error = file.Commit();
-  if (error != dos::Error::kOk) {
+  std::vector<StoredFile> files;
+  PicturePair pair;
+  if (kind == Kind::kPicture) {
+    try {
+      pair = ConvertUserPicture(folder, shown, bytes, choices, browser);
+    } catch (const UserError& error) {
+      // The message names the file first, as the page shows it.
+      return shown + ": not added:" + std::string(error.what()).substr(shown.size() + 1);
+    }
+    files = {{folder + stored, pair.palette},
+             {folder + WithExtension(stored, "DAT"), pair.screen_image}};
+  } else {
+    files = {{folder + stored, bytes}};
+  }
+  if (const dos::Error error = WriteTogether(files); error != dos::Error::kOk) {
     return shown + ": not added: the " + folder_name + " refused it (" +
            std::string(dos::Describe(error)) + ")";
   }
