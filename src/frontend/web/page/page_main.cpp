@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,21 +40,43 @@ const fs::path kEnglishDemo = "/demo_en";
 EM_ASYNC_JS(void, PageOpenStorage, (const char* sprites, const char* pictures),
             { await sprcutPage.openStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
-EM_JS(void, PageReady, (const char* sprites, int largest_upload),
-      { sprcutPage.ready(UTF8ToString(sprites), largest_upload); });
+EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
+      { sprcutPage.ready(UTF8ToString(sprites), UTF8ToString(pictures), largest_upload); });
 EM_JS(void, PageEnded, (int status), { sprcutPage.ended(status); });
-// The next file the user gave the page, as one buffer of its UTF-8 name and then its bytes, for
-// the caller to free; nullptr when there is none.
-EM_JS(uint8_t*, PageTakePicture, (int* name_bytes, int* size), {
-  const picture = sprcutPage.takePicture();
-  if (!picture) return 0;
-  const buffer = _malloc(picture.name.length + picture.bytes.length + 1);
-  HEAPU8.set(picture.name, buffer);
-  HEAPU8.set(picture.bytes, buffer + picture.name.length);
-  HEAP32[name_bytes >> 2] = picture.name.length;
-  HEAP32[size >> 2] = picture.bytes.length;
-  return buffer;
-});
+// The next file the user gave the page, as one buffer of its UTF-8 name, the UTF-8 name of the
+// palette file chosen for pictures (none: empty) and then its bytes, for the caller to free, with
+// the fit (0 crop, 1 scale, 2 pad) and dithering chosen; nullptr when there is none.
+EM_JS(uint8_t*, PageTakePicture,
+      (int* name_bytes, int* palette_bytes, int* size, int* fit, int* dither), {
+        const picture = sprcutPage.takePicture();
+        if (!picture) return 0;
+        const parts = [ picture.name, picture.palette, picture.bytes ];
+        const buffer =
+            _malloc(picture.name.length + picture.palette.length + picture.bytes.length + 1);
+        let at = buffer;
+        for (const part of parts) {
+          HEAPU8.set(part, at);
+          at += part.length;
+        }
+        HEAP32[name_bytes >> 2] = picture.name.length;
+        HEAP32[palette_bytes >> 2] = picture.palette.length;
+        HEAP32[size >> 2] = picture.bytes.length;
+        HEAP32[fit >> 2] = picture.fit;
+        HEAP32[dither >> 2] = picture.dither ? 1 : 0;
+        return buffer;
+      });
+// The browser's decoding of a picture as red, green, blue and alpha bytes, for the caller to
+// free; nullptr where it cannot decode it.
+EM_ASYNC_JS(uint8_t*, PageDecodeInBrowser,
+            (const uint8_t* bytes, int size, int* width, int* height), {
+              const picture = await sprcutPage.decodeInBrowser(HEAPU8.slice(bytes, bytes + size));
+              if (!picture) return 0;
+              const buffer = _malloc(picture.data.length + 1);
+              HEAPU8.set(picture.data, buffer);
+              HEAP32[width >> 2] = picture.width;
+              HEAP32[height >> 2] = picture.height;
+              return buffer;
+            });
 EM_JS(void, PageShowMessage, (const char* text), { sprcutPage.showMessage(UTF8ToString(text)); });
 EM_JS(void, PageFilesChanged, (), { sprcutPage.filesChanged(); });
 EM_JS(int, PageWantsEnglish, (), { return sprcutPage.language == 'en' ? 1 : 0; });
@@ -96,22 +120,40 @@ FolderSettings PrepareInstallation(Language language) {
     fs::rename(kDemo / folders.pictures, pictures);
     PageSave();
   }
-  PageReady(sprites.c_str(), static_cast<int>(kLargestUpload));
+  PageReady(sprites.c_str(), pictures.c_str(), static_cast<int>(kLargestPictureUpload));
   return folders;
 }
 
 // The converter as a built-in program: its exit status is dropped, as a host program's is.
 void RunConverterHere(std::string_view arguments) { RunConverter(arguments, stderr); }
 
+std::optional<RgbaImage> DecodeInBrowser(std::span<const uint8_t> bytes) {
+  int width = 0;
+  int height = 0;
+  uint8_t* rgba =
+      PageDecodeInBrowser(bytes.data(), static_cast<int>(bytes.size()), &width, &height);
+  if (rgba == nullptr) return std::nullopt;
+  RgbaImage image{width, height, {rgba, rgba + static_cast<size_t>(width) * height * 4}};
+  std::free(rgba);
+  return image;
+}
+
 // Adds the files the user gave the page to their folders, each with its message.
 void AddFilesGiven() {
   int name_bytes = 0;
+  int palette_bytes = 0;
   int size = 0;
-  while (uint8_t* given = PageTakePicture(&name_bytes, &size)) {
+  int fit = 0;
+  int dither = 0;
+  while (uint8_t* given = PageTakePicture(&name_bytes, &palette_bytes, &size, &fit, &dither)) {
     const std::string_view name(reinterpret_cast<const char*>(given), name_bytes);
+    const PictureChoices choices = {
+        static_cast<Fit>(fit), dither != 0,
+        std::string(reinterpret_cast<const char*>(given) + name_bytes, palette_bytes)};
     const std::string message =
         AddUserFile({installation_folders.pictures, installation_folders.sprites}, name,
-                    std::span(given + name_bytes, static_cast<size_t>(size)));
+                    std::span(given + name_bytes + palette_bytes, static_cast<size_t>(size)),
+                    choices, DecodeInBrowser);
     std::free(given);
     PageShowMessage(message.c_str());
     PageFilesChanged();

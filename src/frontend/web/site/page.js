@@ -257,13 +257,60 @@ const sprcutPage = (() => {
     if (!/: added/.test(text)) item.className = 'refused';
     messages.prepend(item);
   }
+  // How the pictures in today's formats added next come in: the controls beside the chooser.
+  const fitChoice = document.getElementById('fit');
+  const ditherChoice = document.getElementById('dither');
+  const paletteChoice = document.getElementById('onto-palette');
+  const kFits = ['crop', 'scale', 'pad'];
+  // The palette files of the picture folder, offered to put pictures onto.
+  function listPalettes() {
+    const chosen = paletteChoice.value;
+    const names = FS.readdir(pictureFolder)
+                      .filter(name => /\.pal$/i.test(name))
+                      .filter(name => FS.isFile(FS.stat(`${pictureFolder}/${name}`).mode))
+                      .sort();
+    const own = document.createElement('option');
+    own.value = '';
+    own.textContent = 'its own colours';
+    paletteChoice.replaceChildren(own, ...names.map(name => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      return option;
+    }));
+    paletteChoice.value = names.includes(chosen) ? chosen : '';
+  }
+
   // The program takes the pictures at its next wait, where its file operations may wait too.
   const givenPictures = [];
   async function addPicture(file) {
     // Never more than one byte past the limit is read: enough for the program to refuse it.
     const bytes = new Uint8Array(await file.slice(0, largestUpload + 1).arrayBuffer());
-    givenPictures.push({name: new TextEncoder().encode(file.name), bytes});
+    const encode = text => new TextEncoder().encode(text);
+    givenPictures.push({
+      name: encode(file.name),
+      bytes,
+      fit: Math.max(0, kFits.indexOf(fitChoice.value)),
+      dither: ditherChoice.checked,
+      palette: encode(paletteChoice.value)
+    });
     wake();
+  }
+  // BMP, JPEG and WebP, which the program leaves to the browser: its pixels as they are in the
+  // file, without colour management; null where the browser cannot decode it.
+  async function decodeInBrowser(bytes) {
+    try {
+      const bitmap = await createImageBitmap(
+          new Blob([bytes]), {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const drawing = canvas.getContext('2d', {colorSpace: 'srgb'});
+      drawing.drawImage(bitmap, 0, 0);
+      bitmap.close();
+      return drawing.getImageData(0, 0, canvas.width, canvas.height);
+    } catch (error) {
+      console.warn('The browser cannot decode the picture:', error);
+      return null;
+    }
   }
   function takePicture() {
     return givenPictures.shift() ?? null;
@@ -272,9 +319,16 @@ const sprcutPage = (() => {
     for (const file of files) await addPicture(file);
   }
 
-  function ready(sprites, largest) {
+  let pictureFolder = null;
+  function ready(sprites, pictures, largest) {
     spriteFolder = sprites;
+    pictureFolder = pictures;
     largestUpload = largest;
+    listPalettes();
+    onFoldersChanged(listPalettes);
+    for (const control of [fitChoice, ditherChoice, paletteChoice]) {
+      control.addEventListener('change', () => control.blur());
+    }
     const picker = document.getElementById('add-pictures');
     picker.addEventListener('change', async () => {
       await addPictures(picker.files);
@@ -285,6 +339,13 @@ const sprcutPage = (() => {
     document.addEventListener('drop', event => {
       event.preventDefault();
       addPictures(event.dataTransfer.files);
+    });
+    // A picture on the clipboard (Ctrl+V) comes in as a dropped file does.
+    document.addEventListener('paste', event => {
+      const files = [...event.clipboardData.files];
+      if (files.length === 0) return;
+      event.preventDefault();
+      addPictures(files);
     });
     document.getElementById('reset').addEventListener('click', resetInstallation);
     listSprites();
@@ -353,6 +414,7 @@ const sprcutPage = (() => {
     ended,
     showMessage,
     takePicture,
+    decodeInBrowser,
     stats
   };
 })();
