@@ -180,10 +180,10 @@ async function runSession(session) {
   checkTones(session.name, result.tones);
 }
 
-// The sprite folder's listing, each file's name and bytes as its download link gives them.
+// The sprite folder's listing, each sprite file's name and bytes as its download link gives them.
 async function listedSprites() {
   return page.evaluate(
-      async () => Promise.all(Array.from(document.querySelectorAll('#sprites a'))
+      async () => Promise.all(Array.from(document.querySelectorAll('#sprites a[download$=".SPR"]'))
                                   .map(async link => ({
                                          name: link.textContent,
                                          bytes: Array.from(new Uint8Array(
@@ -417,7 +417,8 @@ try {
     const state = await broken.evaluate(
         () => ({
           notice: document.getElementById('storage').textContent,
-          sprites: Array.from(document.querySelectorAll('#sprites a'), link => link.textContent),
+          sprites: Array.from(document.querySelectorAll('#sprites a[download$=".SPR"]'),
+                             link => link.textContent),
           running: sprcutPage.stats.exitStatus === null && window.sprcutDump() !== null,
         }));
     if (!state.notice.includes(notice)) fail(`storage ${kind}: the page says "${state.notice}"`);

@@ -185,32 +185,102 @@ const sprcutPage = (() => {
     return waiting;
   }
 
-  // --- The sprite folder, each file with a download link.
+  // --- The sprite folder, each sprite with a link for each format sprconv export writes, in
+  // the colours of the picture shown when the page first saw the sprite (the one it was cut
+  // from, for a sprite saved in this session), and all of them in one ZIP.
   let spriteFolder = null;
   let listed = '';
   const spriteList = document.getElementById('sprites');
   const noSprites = document.getElementById('no-sprites');
+  const allSprites = document.getElementById('all-sprites');
+  const transparentChoice = document.getElementById('transparent');
+  const spritePalettes = new Map();
+  let shownPalette = new Uint8Array(768);
+  function currentPalette() {
+    const dump = window.sprcutDump();
+    if (dump) shownPalette = dump.slice(kScreenBytes);
+    return shownPalette;
+  }
+  // Copies the arrays into the program's memory for `call`, and frees them after.
+  function withCopies(arrays, call) {
+    const pointers = arrays.map(array => {
+      const pointer = _malloc(array.length + 1);
+      HEAPU8.set(array, pointer);
+      return pointer;
+    });
+    try {
+      return call(...pointers);
+    } finally {
+      for (const pointer of pointers) _free(pointer);
+    }
+  }
+  // The buffer that a download function of the program hands back, copied out.
+  function handed(call) {
+    return withCopies([new Uint8Array(4)], size => {
+      const pointer = call(size);
+      return HEAPU8.slice(pointer, pointer + HEAP32[size >> 2]);
+    });
+  }
+  function unpack(packed) {
+    const view = new DataView(packed.buffer, packed.byteOffset, packed.length);
+    const files = [];
+    for (let at = 0; at < packed.length;) {
+      const nameSize = view.getUint32(at, true);
+      const name = new TextDecoder().decode(packed.subarray(at + 4, at + 4 + nameSize));
+      at += 4 + nameSize;
+      const size = view.getUint32(at, true);
+      files.push({name, bytes: packed.slice(at + 4, at + 4 + size)});
+      at += 4 + size;
+    }
+    return files;
+  }
+  function downloadLink(name, bytes) {
+    const link = document.createElement('a');
+    link.textContent = name;
+    link.download = name;
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    return link;
+  }
   function listSprites() {
     const files = FS.readdir(spriteFolder)
                       .filter(name => name !== '.' && name !== '..')
                       .map(name => ({name, stat: FS.stat(`${spriteFolder}/${name}`)}))
                       .filter(file => FS.isFile(file.stat.mode))
                       .sort((a, b) => (a.name < b.name ? -1 : 1));
-    const signature = JSON.stringify(files.map(f => [f.name, f.stat.size, +f.stat.mtime]));
+    const transparent = transparentChoice.value === '' ? -1 : Number(transparentChoice.value);
+    const signature =
+        JSON.stringify([transparent, files.map(f => [f.name, f.stat.size, +f.stat.mtime])]);
     if (signature === listed) return;
     listed = signature;
-    for (const link of spriteList.querySelectorAll('a')) URL.revokeObjectURL(link.href);
+    for (const link of document.querySelectorAll('#sprites a, #all-sprites a'))
+      URL.revokeObjectURL(link.href);
+    let everyFile = [];
     spriteList.replaceChildren(...files.map(file => {
-      const link = document.createElement('a');
-      link.textContent = file.name;
-      link.download = file.name;
+      const key = `${file.name} ${file.stat.size} ${+file.stat.mtime}`;
+      if (!spritePalettes.has(key)) spritePalettes.set(key, currentPalette());
       const bytes = FS.readFile(`${spriteFolder}/${file.name}`);
-      link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+      const packed = handed(size => withCopies(
+          [new TextEncoder().encode(`${file.name}\0`), bytes, spritePalettes.get(key)],
+          (name, sprite, palette) => Module._SprcutSpriteDownloads(
+              name, sprite, bytes.length, palette, transparent, size)));
       const item = document.createElement('li');
-      item.append(link, ` (${file.stat.size} bytes)`);
+      const downloads = unpack(packed);
+      if (downloads.length === 0) {
+        item.append(downloadLink(file.name, bytes), ` (${file.stat.size} bytes)`);
+        return item;
+      }
+      everyFile.push(packed);
+      item.append(`${file.stat.size} bytes: `);
+      downloads.forEach((download, i) => {
+        item.append(i > 0 ? ' ' : '', downloadLink(download.name, download.bytes));
+      });
       return item;
     }));
     noSprites.hidden = files.length > 0;
+    const all = new Uint8Array(everyFile.reduce((total, packed) => total + packed.length, 0));
+    everyFile.reduce((at, packed) => (all.set(packed, at), at + packed.length), 0);
+    const zip = handed(size => withCopies([all], files => Module._SprcutZip(files, all.length, size)));
+    allSprites.replaceChildren(...(everyFile.length > 0 ? [downloadLink('sprites.zip', zip)] : []));
   }
 
   // The program rests at a key poll: its files are as it leaves them. Nothing here may throw
@@ -326,6 +396,7 @@ const sprcutPage = (() => {
     largestUpload = largest;
     listPalettes();
     onFoldersChanged(listPalettes);
+    transparentChoice.addEventListener('change', listSprites);
     for (const control of [fitChoice, ditherChoice, paletteChoice]) {
       control.addEventListener('change', () => control.blur());
     }
