@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sprconv/gif_reading.h"
 #include "sprconv/picture_decoders.h"
 
 namespace {
@@ -35,20 +36,6 @@ struct GifReader {
   if (source.ended_early) ThrowUnreadable(name, "the file ends early");
   const char* reason = GifErrorString(error);
   ThrowUnreadable(name, reason != nullptr ? reason : "giflib error " + std::to_string(error));
-}
-
-// The rows of the frame in the order the file holds them.
-std::vector<int> RowOrder(int height, bool interlaced) {
-  std::vector<int> rows;
-  if (!interlaced) {
-    for (int y = 0; y < height; ++y) rows.push_back(y);
-    return rows;
-  }
-  for (const auto& [first, step] :
-       {std::pair(0, 8), std::pair(4, 8), std::pair(2, 4), std::pair(1, 2)}) {
-    for (int y = first; y < height; y += step) rows.push_back(y);
-  }
-  return rows;
 }
 
 // Reads records up to the first frame's description; false where the file ends without one.
@@ -100,7 +87,7 @@ IndexedImage DecodeGif(std::span<const uint8_t> bytes, const std::string& name) 
   const auto row_bytes = static_cast<size_t>(image.width);
   image.pixels.reserve(row_bytes * image.height);
   if (frame.Interlace) image.pixels.resize(row_bytes * image.height);
-  for (const int y : RowOrder(image.height, frame.Interlace)) {
+  for (const int y : GifRowOrder(image.height, frame.Interlace)) {
     if (!frame.Interlace) image.pixels.resize(row_bytes * (y + 1));
     if (DGifGetLine(gif, image.pixels.data() + row_bytes * y, image.width) == GIF_ERROR)
       ThrowGifFailure(name, source, gif->Error);

@@ -141,8 +141,9 @@ std::vector<uint8_t> Decompress(std::span<const uint8_t> data, int minimum_size,
   return out;
 }
 
-// The rows of the frame in the order the file holds them.
-std::vector<int> RowOrder(int height, bool interlaced) {
+}  // namespace
+
+std::vector<int> GifRowOrder(int height, bool interlaced) {
   std::vector<int> rows;
   if (!interlaced) {
     for (int y = 0; y < height; ++y) rows.push_back(y);
@@ -154,8 +155,6 @@ std::vector<int> RowOrder(int height, bool interlaced) {
   }
   return rows;
 }
-
-}  // namespace
 
 IndexedImage ReadGif(std::span<const uint8_t> bytes, const std::string& name) {
   GifBytes in(bytes, name);
@@ -197,7 +196,7 @@ IndexedImage ReadGif(std::span<const uint8_t> bytes, const std::string& name) {
   if (indices.size() < count) ThrowUnreadable(name, "the frame's data end before its pixels");
   image.pixels.resize(count);
   size_t from = 0;
-  for (const int y : RowOrder(image.height, (frame_flags & 0x40) != 0)) {
+  for (const int y : GifRowOrder(image.height, (frame_flags & 0x40) != 0)) {
     std::copy_n(indices.begin() + static_cast<ptrdiff_t>(from), image.width,
                 image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width);
     from += image.width;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sprconv/images.h"
 
@@ -11,3 +12,6 @@
 // it cannot decode (a frame whose data end before its pixels do among them) and for a picture
 // sprconv refuses.
 IndexedImage ReadGif(std::span<const uint8_t> bytes, const std::string& name);
+
+// The rows of a frame `height` rows high in the order the file holds them, interlaced or not.
+std::vector<int> GifRowOrder(int height, bool interlaced);
