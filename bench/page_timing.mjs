@@ -6,9 +6,10 @@
 //   first frame, cold: MS ms, trivial page MS ms, RATIO x (median of 10 fresh profiles)
 //   first frame, second visit with the server stopped: MS ms, RATIO x the trivial page cold
 //   page load to first menu frame: MS ms (median of 10 loads)
+//   adding a picture, drop to message: MS ms 640 x 480 true colour, MS ms indexed (median of 5)
 //   key press to changed canvas: MS ms (median of 40 keys)
 //   idle page share of a core: MENU% menu, WORKSPACE% workspace
-import {existsSync, mkdtempSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
@@ -84,6 +85,42 @@ async function reloads(count) {
   return median(loads);
 }
 console.log(`page load to first menu frame: ${(await reloads(10)).toFixed(1)} ms (median of 10 loads)`);
+
+// A picture dropped on the page, to its message: the real 640 x 480 true-colour PNG and indexed
+// PNG beside the project where they are, else a true-colour one the browser encodes.
+async function dropToMessage(name, bytes) {
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    times.push(await page.evaluate(async (name, bytes) => {
+      const messages = document.getElementById('messages');
+      const count = messages.children.length;
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], name));
+      const start = performance.now();
+      document.body.dispatchEvent(
+          new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+      while (messages.children.length === count) await new Promise(done => setTimeout(done, 1));
+      return performance.now() - start;
+    }, name, bytes));
+  }
+  return median(times);
+}
+const realdata = new URL('../../shared/realdata/', import.meta.url).pathname;
+const real = name => (existsSync(join(realdata, name)) ? Array.from(readFileSync(join(realdata, name))) : null);
+const photo = real('frozenbubble_back_start.png') ?? await page.evaluate(async () => {
+  const canvas = new OffscreenCanvas(640, 480);
+  const context = canvas.getContext('2d');
+  for (let y = 0; y < 480; y += 4) {
+    for (let x = 0; x < 640; x += 4) {
+      context.fillStyle = `rgb(${x % 256}, ${y % 256}, ${(x * y) % 256})`;
+      context.fillRect(x, y, 4, 4);
+    }
+  }
+  return Array.from(new Uint8Array(await (await canvas.convertToBlob()).arrayBuffer()));
+});
+const sheet = real('tecnoballz_all_sprites.png');
+console.log(`adding a picture, drop to message: ${(await dropToMessage('photo.png', photo)).toFixed(1)} ms 640 x 480 true colour, ${
+    sheet ? (await dropToMessage('sheet.png', sheet)).toFixed(1) + ' ms' : 'no'} indexed (median of 5)`);
 
 // The share of a core the page's renderer spends over a few idle seconds.
 async function idleShare() {
