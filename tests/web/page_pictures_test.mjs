@@ -1,11 +1,19 @@
 // node page_pictures_test.mjs SITE BIN_DIR WORK_DIR: pictures in today's formats added on the page
-// in Debian's chromium, headless, against the native sprconv on the same files: an indexed PNG,
-// GIF or PCX must give the very .PAL and .DAT bytes that `sprconv import` writes with the same
-// options; a true-colour PNG, BMP, JPEG or WebP a squared error at most 1.25 x that of
-// `sprconv import`'s pair. Exit 77 (skipped) where the site or the browser is missing, unless
+// in Debian's chromium, headless, by the file input, a drop or a paste, against the native sprconv
+// on the same files: an indexed PNG, GIF or PCX must give the very .PAL and .DAT bytes that
+// `sprconv import` writes with the same options; a true-colour PNG, BMP, JPEG or WebP a squared
+// error at most 1.25 x that of `sprconv import`'s pair; a file that is no picture, cut short or
+// too large is refused and changes nothing. Exit 77 (skipped) where the site or the browser is missing, unless
 // SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  truncateSync,
+  writeFileSync
+} from 'node:fs';
 import {join} from 'node:path';
 
 import {preparePageTest} from './page_test_setup.mjs';
@@ -93,18 +101,20 @@ page.on('pageerror', error => fail(`the page threw: ${error.message}`));
 
 const messages = () => page.evaluate(
     () => Array.from(document.querySelectorAll('#messages li'), item => item.textContent));
-// Adds the files by the file input, or by a drop, and waits for their messages.
+// Adds the files by the file input, by a drop or by pasting them, and waits for their messages.
 async function add(names, how) {
   const before = (await messages()).length;
   if (how === 'input') {
     await (await page.$('#add-pictures')).uploadFile(...names.map(name => join(files, name)));
   } else {
-    await page.evaluate(given => {
+    await page.evaluate((given, how) => {
       const data = new DataTransfer();
       for (const [name, bytes] of given) data.items.add(new File([new Uint8Array(bytes)], name));
       document.body.dispatchEvent(
-          new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
-    }, names.map(name => [name, Array.from(readFileSync(join(files, name)))]));
+          how === 'drop' ?
+              new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}) :
+              new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+    }, names.map(name => [name, Array.from(readFileSync(join(files, name)))]), how);
   }
   await page.waitForFunction(
       n => document.querySelectorAll('#messages li').length === n, {timeout: 20000},
@@ -123,7 +133,7 @@ try {
   // Indexed pictures, by the input and by a drop, with each fit.
   const indexed = ['forest.png', 'forest.gif', 'heroes_olympus.pcx', 'tecnoballz_all_sprites.png']
                       .filter(name => existsSync(join(files, name)));
-  for (const [fit, how] of [['crop', 'input'], ['scale', 'drop'], ['pad', 'input']]) {
+  for (const [fit, how] of [['crop', 'input'], ['crop', 'drop'], ['scale', 'drop'], ['pad', 'input'], ['pad', 'paste']]) {
     await page.select('#fit', fit);
     const added = await add(indexed, how);
     indexed.forEach((name, i) => {
@@ -169,9 +179,8 @@ try {
   }
   const trueColour = ['shaded.bmp', 'shaded.jpg', 'shaded.webp', 'frozenbubble_back_start.png']
                          .filter(name => existsSync(join(files, name)));
-  const addedTrue = [...await add(trueColour.slice(0, 2), 'input'),
-                     ...await add(trueColour.slice(2), 'drop')];
-  for (const [i, name] of trueColour.entries()) {
+  const addedTrue = [...await add(trueColour, 'input'), ...await add(trueColour, 'drop')];
+  for (const [i, name] of [...trueColour, ...trueColour].entries()) {
     if (!baseOf(addedTrue[i])) {
       fail(`${name} is not added: ${addedTrue[i]}`);
       continue;
@@ -208,9 +217,11 @@ try {
   writeFileSync(join(files, 'empty.png'), '');
   writeFileSync(join(files, 'cut.png'), readFileSync(join(files, 'forest.png')).subarray(0, 300));
   writeFileSync(join(files, 'notes.gif'), 'GIF89a and then words');
+  writeFileSync(join(files, 'huge.png'), readFileSync(join(files, 'forest.png')));
+  truncateSync(join(files, 'huge.png'), 100 << 20);
   const folder = () => page.evaluate(() => FS.readdir('/sprcut/PICS').sort().join(' '));
   const before = await folder();
-  const refused = await add(['empty.png', 'cut.png', 'notes.gif'], 'input');
+  const refused = await add(['empty.png', 'cut.png', 'notes.gif', 'huge.png'], 'input');
   for (const message of refused) {
     if (!/^[\w.]+: not added: /.test(message)) fail(`not refused: ${message}`);
   }
