@@ -1,7 +1,7 @@
 // Adds an arbitrary file under an arbitrary name, as the page does with what a user gives it
 // (the first byte is the name's length). Whatever comes, the message names the file, only the
 // picture or the sprite folder changes, and an added file holds exactly the bytes given, under
-// a name the menu types.
+// a name the menu types, or for a picture in today's formats is a pair of such names.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -52,8 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& file : fs::directory_iterator(entry.path())) kept.push_back(file.path());
   }
-  if (outside != 0 || kept.size() != (added ? 1u : 0u)) std::abort();
-  if (added) {
+  // A picture in today's formats comes in as a pair: a palette file and a screen image of one
+  // name, of the sizes the menu opens.
+  const bool pair = added && kept.size() == 2;
+  if (outside != 0 || kept.size() != (added ? (pair ? 2u : 1u) : 0u)) std::abort();
+  if (pair) {
+    std::sort(kept.begin(), kept.end());
+    const std::string image = kept[0].filename().string();
+    const std::string palette = kept[1].filename().string();
+    if (!IsMenuName(image) || !image.ends_with(".DAT") || !palette.ends_with(".PAL") ||
+        image.substr(0, image.size() - 4) != palette.substr(0, palette.size() - 4) ||
+        fs::file_size(kept[0]) != 64007 || fs::file_size(kept[1]) != 768)
+      std::abort();
+  } else if (added) {
     if (!IsMenuName(kept[0].filename().string())) std::abort();
     std::ifstream in(kept[0], std::ios::binary);
     const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in),

@@ -83,8 +83,8 @@ class Seeds {
       Add("fuzz_page_pictures", name, bytes);
     // The page's upload takes the name's length, the name, then the bytes.
     const std::string file_name = fs::path(name).filename().string();
-    if ((extension == ".sci" || extension == ".pal" || extension == ".dat" ||
-         extension == ".spr") &&
+    if ((extension == ".sci" || extension == ".pal" || extension == ".dat" || extension == ".spr" ||
+         extension == ".png" || extension == ".gif" || extension == ".pcx") &&
         file_name.size() < 64) {
       Add("fuzz_page_upload", name, static_cast<char>(file_name.size()) + file_name + bytes);
     }
