@@ -19,6 +19,7 @@
 #include "sprconv/mistakes.h"
 #include "sprconv/png_file.h"
 #include "sprconv/screen_files.h"
+#include "sprconv/sheet_grid.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ std::pair<int, int> ParsePair(const std::string& option, const std::string& text
   return {first, second};
 }
 
-std::string Numbered(const std::string& prefix, int number, int digits) {
-  std::string text = std::to_string(number);
-  return prefix + std::string(std::max(0, digits - static_cast<int>(text.size())), '0') + text;
-}
-
 bool HoldsOnly(const ScreenPicture& picture, const Rect& rect, int index) {
   for (int y = rect.y; y < rect.y + rect.height; ++y) {
     for (int x = rect.x; x < rect.x + rect.width; ++x) {
@@ -60,10 +56,9 @@ bool HoldsOnly(const ScreenPicture& picture, const Rect& rect, int index) {
 // cell it was trimmed from.
 std::vector<Cut> NumberedCuts(const std::string& prefix,
                               const std::vector<std::pair<Rect, Rect>>& boxes) {
-  const int digits = std::max(3, static_cast<int>(std::to_string(boxes.size()).size()));
   std::vector<Cut> cuts;
   for (size_t i = 0; i < boxes.size(); ++i) {
-    const std::string label = Numbered("", static_cast<int>(i) + 1, digits);
+    const std::string label = CutNumber(i, boxes.size());
     cuts.push_back({prefix + label + ".SPR", label, boxes[i].first, boxes[i].second, ""});
   }
   return cuts;
@@ -77,25 +72,20 @@ std::vector<Cut> GridCuts(const CutArguments& arguments, const ScreenPicture& pi
     throw UserError("--grid " + arguments.grid + " --gap " + arguments.gap +
                     ": cells need a size of 1 or more and gaps of 0 or more");
   }
-  // In 64 bits, as a corner plus a size or a step can pass the largest int.
+  const std::vector<Rect> grid = GridCells(width, height, origin_x, origin_y, gap_x, gap_y);
   std::vector<std::pair<Rect, Rect>> cells;
-  bool inside = false;
-  for (int64_t y = origin_y; y >= 0 && y + height <= Vga::kHeight; y += int64_t{height} + gap_y) {
-    for (int64_t x = origin_x; x >= 0 && x + width <= Vga::kWidth; x += int64_t{width} + gap_x) {
-      inside = true;
-      const Rect cell{static_cast<int>(x), static_cast<int>(y), width, height};
-      if (arguments.skip_empty && HoldsOnly(picture, cell, *arguments.skip_empty)) continue;
-      Rect cut = cell;
-      if (arguments.trim) {
-        const std::optional<Rect> trimmed = TrimmedCell(picture, cell, *arguments.trim);
-        if (!trimmed) continue;
-        cut = *trimmed;
-      }
-      if (arguments.count && static_cast<int>(cells.size()) == *arguments.count) break;
-      cells.emplace_back(cut, cell);
+  for (const Rect& cell : grid) {
+    if (arguments.skip_empty && HoldsOnly(picture, cell, *arguments.skip_empty)) continue;
+    Rect cut = cell;
+    if (arguments.trim) {
+      const std::optional<Rect> trimmed = TrimmedCell(picture, cell, *arguments.trim);
+      if (!trimmed) continue;
+      cut = *trimmed;
     }
+    if (arguments.count && static_cast<int>(cells.size()) == *arguments.count) break;
+    cells.emplace_back(cut, cell);
   }
-  if (!inside) {
+  if (grid.empty()) {
     throw UserError(arguments.source.path + ": no cell of the grid " + arguments.grid + " at " +
                     arguments.origin + " lies inside the 320 x 200 picture");
   }
