@@ -1,7 +1,8 @@
 // node page_downloads_test.mjs SITE BIN_DIR WORK_DIR: a sprite cut on the page in Debian's
 // chromium, headless, downloads in every format with the bytes the native `sprconv export`
 // writes for it and the picture's palette (the PNG as the same picture: its pixels are stored
-// uncompressed), and sprites.zip unpacks to the same files. Exit 77 (skipped) where the site or
+// uncompressed), and sprites.zip unpacks to the same files; a picture cut by a grid in one action
+// gives the sprite files and JSON that `sprconv cut` writes. Exit 77 (skipped) where the site or
 // the browser is missing, unless SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
 import {mkdirSync, readdirSync, readFileSync, writeFileSync} from 'node:fs';
@@ -88,6 +89,33 @@ try {
         fail(`${name} in sprites.zip differs from its link`);
     }
   }
+
+  // A grid cut of a picture of the folder, in one action: the files sprconv cut writes.
+  await page.select('#cut-picture', 'NAVE.SCI');
+  await page.$eval('#cut-width', input => (input.value = '40'));
+  await page.$eval('#cut-height', input => (input.value = '64'));
+  await page.$eval('#cut-prefix', input => (input.value = 'ship'));
+  await page.click('#cut');
+  const message = await page.$eval('#messages li', item => item.textContent);
+  if (message !== 'NAVE.SCI: cut into 24 sprites, SHIP001.SPR to SHIP024.SPR, with SHIP.json')
+    fail(`the cut's message: ${message}`);
+  const cutNative = join(work, 'cut');
+  mkdirSync(cutNative);
+  execFileSync(join(bin, 'sprconv'), [
+    'cut', 'NAVE.SCI', '--grid', '40x64', '--out', join(cutNative, 'SHIP'), '--json',
+    join(cutNative, 'SHIP.json')
+  ], {cwd: join(demo, 'PICS'), stdio: ['ignore', 'ignore', 'pipe']});
+  const afterCut = await links();
+  for (const name of readdirSync(cutNative)) {
+    const link = afterCut.find(link => link.name === name);
+    if (!link || !Buffer.from(link.bytes).equals(readFileSync(join(cutNative, name))))
+      fail(`${name} of the cut differs from sprconv cut's`);
+  }
+  const zip = join(work, 'all.zip');
+  writeFileSync(zip, Buffer.from(afterCut.find(link => link.name === 'sprites.zip').bytes));
+  execFileSync('unzip', ['-qq', zip, '-d', join(work, 'all')]);
+  if (!readFileSync(join(work, 'all/SHIP.json')).equals(readFileSync(join(cutNative, 'SHIP.json'))))
+    fail('sprites.zip does not hold the JSON of the cut');
 } catch (error) {
   fail(`the downloads test stopped: ${error.stack}`);
 } finally {

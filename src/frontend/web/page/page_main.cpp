@@ -21,6 +21,7 @@
 #include "frontend/common/screen_dump.h"
 #include "frontend/web/page/page_host.h"
 #include "frontend/web/picture_upload.h"
+#include "frontend/web/sheet_cutting.h"
 #include "platform/folder_index.h"
 #include "platform/machine.h"
 
@@ -164,6 +165,16 @@ void AddFilesGiven() {
 
 // The hooks of the page's script.
 extern "C" {
+
+// The message of CutSheet for the picture of the picture folder, cut by a grid of width x height
+// cells or, where `automatic`, by what is on it, into sprites named from `prefix`.
+EMSCRIPTEN_KEEPALIVE const char* SprcutCutSheet(const char* picture, int automatic, int width,
+                                                int height, const char* prefix) {
+  static std::string message;
+  message = CutSheet({installation_folders.pictures, installation_folders.sprites}, picture,
+                     {automatic != 0, width, height, prefix});
+  return message.c_str();
+}
 
 // The screen's dump, as a headless run writes it; nullptr once the program has ended.
 EMSCRIPTEN_KEEPALIVE const uint8_t* SprcutDump() {

@@ -234,6 +234,16 @@ const sprcutPage = (() => {
     }
     return files;
   }
+  function packOne(name, bytes) {
+    const named = new TextEncoder().encode(name);
+    const packed = new Uint8Array(8 + named.length + bytes.length);
+    const view = new DataView(packed.buffer);
+    view.setUint32(0, named.length, true);
+    packed.set(named, 4);
+    view.setUint32(4 + named.length, bytes.length, true);
+    packed.set(bytes, 8 + named.length);
+    return packed;
+  }
   function downloadLink(name, bytes) {
     const link = document.createElement('a');
     link.textContent = name;
@@ -259,13 +269,15 @@ const sprcutPage = (() => {
       const key = `${file.name} ${file.stat.size} ${+file.stat.mtime}`;
       if (!spritePalettes.has(key)) spritePalettes.set(key, currentPalette());
       const bytes = FS.readFile(`${spriteFolder}/${file.name}`);
-      const packed = handed(size => withCopies(
+      const packed = !/\.spr$/i.test(file.name) ? new Uint8Array() : handed(size => withCopies(
           [new TextEncoder().encode(`${file.name}\0`), bytes, spritePalettes.get(key)],
           (name, sprite, palette) => Module._SprcutSpriteDownloads(
               name, sprite, bytes.length, palette, transparent, size)));
       const item = document.createElement('li');
       const downloads = unpack(packed);
+      // Any other file (the JSON of a cut, a sprite file sprconv does not read) as it is.
       if (downloads.length === 0) {
+        everyFile.push(packOne(file.name, bytes));
         item.append(downloadLink(file.name, bytes), ` (${file.stat.size} bytes)`);
         return item;
       }
@@ -324,7 +336,7 @@ const sprcutPage = (() => {
   function showMessage(text) {
     const item = document.createElement('li');
     item.textContent = text;
-    if (!/: added/.test(text)) item.className = 'refused';
+    if (!/: (added|cut into)/.test(text)) item.className = 'refused';
     messages.prepend(item);
   }
   // How the pictures in today's formats added next come in: the controls beside the chooser.
@@ -389,6 +401,47 @@ const sprcutPage = (() => {
     for (const file of files) await addPicture(file);
   }
 
+  // --- A picture of the picture folder cut into sprites by a grid or by what is on it, as
+  // sprconv cut does it: the sprites go into the sprite folder, with the JSON of the cuts.
+  const cutPicture = document.getElementById('cut-picture');
+  function listCutPictures() {
+    const chosen = cutPicture.value;
+    const pointer = Module._SprcutMenuPictures();
+    let end = pointer;
+    while (HEAPU8[end] !== 0) end++;
+    const names = new TextDecoder().decode(HEAPU8.subarray(pointer, end))
+                      .split('\n')
+                      .filter(line => line !== '')
+                      .map(line => line.split(' ')[0]);
+    cutPicture.replaceChildren(...names.map(name => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      return option;
+    }));
+    if (names.includes(chosen)) cutPicture.value = chosen;
+  }
+  function cutSheet() {
+    if (!cutPicture.value) {
+      showMessage('Choose a picture of the picture folder to cut.');
+      return;
+    }
+    const text = value => new TextEncoder().encode(`${value}\0`);
+    const automatic = document.getElementById('cut-mode').value === 'auto' ? 1 : 0;
+    const width = Number(document.getElementById('cut-width').value);
+    const height = Number(document.getElementById('cut-height').value);
+    const message = withCopies(
+        [text(cutPicture.value), text(document.getElementById('cut-prefix').value)],
+        (picture, prefix) => {
+          const pointer = Module._SprcutCutSheet(picture, automatic, width, height, prefix);
+          let end = pointer;
+          while (HEAPU8[end] !== 0) end++;
+          return new TextDecoder().decode(HEAPU8.slice(pointer, end));
+        });
+    showMessage(message);
+    filesChanged();
+  }
+
   let pictureFolder = null;
   function ready(sprites, pictures, largest) {
     spriteFolder = sprites;
@@ -397,6 +450,16 @@ const sprcutPage = (() => {
     listPalettes();
     onFoldersChanged(listPalettes);
     transparentChoice.addEventListener('change', listSprites);
+    // The menu's pictures are known once the program runs in its installation.
+    onRest(() => {
+      if (cutPicture.options.length === 0) listCutPictures();
+    });
+    onFoldersChanged(listCutPictures);
+    cutPicture.addEventListener('pointerdown', listCutPictures);
+    document.getElementById('cut').addEventListener('click', event => {
+      cutSheet();
+      event.target.blur();
+    });
     for (const control of [fitChoice, ditherChoice, paletteChoice]) {
       control.addEventListener('change', () => control.blur());
     }
