@@ -60,11 +60,11 @@ std::string CutSheet(const UploadFolders& folders, const std::string& picture,
     const std::string host_folder = dos::ResolvePath(sprites);
     std::vector<std::string> names = {json};
     for (const JsonFrame& frame : frames) names.push_back(frame.name);
-    for (const std::string& name : names) {
-      if (dos::FindEntry(host_folder, name)) {
-        return shown + "not cut: the sprite folder has " + name + ": choose another prefix";
-      }
-    }
+    const auto taken = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+      return dos::FindEntry(host_folder, name).has_value();
+    });
+    if (taken != names.end())
+      return shown + "not cut: the sprite folder has " + *taken + ": choose another prefix";
     OutputFiles files;
     for (const JsonFrame& frame : frames) {
       const Rect& r = frame.frame;

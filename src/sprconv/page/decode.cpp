@@ -1,4 +1,5 @@
 #include "sprconv/decode.h"
+
 #include "sprconv/own_decoders.h"
 
 // The page decodes the formats of our own decoders; the browser decodes others before.
