@@ -132,9 +132,7 @@ Error File::CreateReplacementOf(const std::string& target, bool sweep_and_lock) 
   if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
     Error error = ErrorOf(errno, target);
     close(fd);
-    RemoveOwnFile(temporary);
-    EndingSignalsHeld held;
-    ReleaseTemporary(temporary);
+    DiscardTemporary(temporary);
     return error;
   }
   fd_ = fd;
@@ -153,9 +151,7 @@ Error File::Commit() {
   const ReplacementBatch::Replacement replacement{std::exchange(host_path_, ""),
                                                   std::exchange(replacement_of_, "")};
   if (sync_errno != 0 || closing_errno != 0) {
-    RemoveOwnFile(replacement.temporary);
-    EndingSignalsHeld held;
-    ReleaseTemporary(replacement.temporary);
+    DiscardTemporary(replacement.temporary);
     return ErrorOf(sync_errno != 0 ? sync_errno : closing_errno, replacement.target);
   }
   std::string failed_target;
@@ -207,9 +203,7 @@ Error File::Close() {
   std::string host_path = std::exchange(host_path_, "");
   if (!replacement_of_.empty()) {
     // An abandoned replacement leaves the target as it was.
-    RemoveOwnFile(host_path);
-    EndingSignalsHeld held;
-    ReleaseTemporary(host_path);
+    DiscardTemporary(host_path);
     replacement_of_.clear();
   }
   return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : Error::kOk;
