@@ -19,12 +19,6 @@ namespace {
 // Neither a plain file nor a folder: a device, a named pipe or a socket.
 bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
 
-// The one special file written: it takes everything at once and keeps nothing.
-bool IsNullDevice(const struct stat& st) {
-  struct stat null;
-  return S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
-}
-
 // A name that is a symbolic link, or a plain file with other (hard) names: it gives way to a new
 // file, so that nothing outside its folder is written.
 bool IsLink(const std::string& host_path) {
@@ -34,6 +28,11 @@ bool IsLink(const std::string& host_path) {
 }
 
 }  // namespace
+
+bool IsNullDevice(const struct stat& st) {
+  struct stat null;
+  return S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
+}
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
