@@ -99,10 +99,12 @@ bool Asks(const std::vector<std::string>& args, std::string_view option) {
 }
 
 // --home starts the program in another folder, so the files named on the command line are
-// taken where they were named first.
+// taken where they were named first; a script of - is standard input, wherever it starts.
 void MakeFilesAbsolute(std::vector<std::string>& args) {
   for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "--script" || args[i] == "--trace" || args[i] == "--frame-log")
+    const bool standard_input = args[i] == "--script" && args[i + 1] == "-";
+    if ((args[i] == "--script" || args[i] == "--trace" || args[i] == "--frame-log") &&
+        !standard_input)
       args[i + 1] = std::filesystem::absolute(args[i + 1]).string();
   }
 }
