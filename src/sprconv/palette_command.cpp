@@ -32,13 +32,7 @@ RgbaImage PictureColours(const std::string& path, Inputs& inputs) {
 
 void RunPalette(const PaletteArguments& arguments) {
   Inputs inputs;
-  for (const std::string& path : arguments.pictures) {
-    if (!IsScreenPictureName(path)) {
-      inputs.Read(path);
-      continue;
-    }
-    for (const std::string& file : ScreenPictureFiles(path)) inputs.Read(file);
-  }
+  for (const std::string& path : arguments.pictures) ReadPictureFiles(path, inputs);
   CheckOutputs({arguments.out}, arguments.force, inputs);
 
   std::vector<RgbaImage> pictures;
