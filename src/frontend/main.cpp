@@ -68,7 +68,8 @@ constexpr const char* kHelp =
     "be written (with --headless a trace is a plain file or /dev/null), no window, or a\n"
     "--home that cannot start in your installation.\n";
 
-// The folder this program was started from: the window module lies in lib/sprcut beside it.
+// The folder this program was started from: its window module lies in lib/sprcut beside it,
+// in ../lib/sprcut.
 std::string ProgramFolder() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
