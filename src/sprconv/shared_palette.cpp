@@ -71,9 +71,7 @@ ColourTable SharedPalette(const std::vector<RgbaImage>& pictures, int colours) {
   for (const Colour& colour : found) {
     while (IsKeptEntry(next)) ++next;
     if (next > 255) break;
-    palette[next++] = {static_cast<uint8_t>(colour[0] >> kDroppedBits),
-                       static_cast<uint8_t>(colour[1] >> kDroppedBits),
-                       static_cast<uint8_t>(colour[2] >> kDroppedBits)};
+    palette[next++] = SixBits(colour);
   }
   return palette;
 }
