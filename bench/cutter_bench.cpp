@@ -74,8 +74,8 @@ void BM_EditLinePass(benchmark::State& state) {
 }
 BENCHMARK(BM_EditLinePass);
 
-// A save replaces the file by a new one flushed to the disk; the same text written in place to a
-// device, with no replacement and no flush, is what the writing alone costs.
+// A save replaces the file by a new one flushed to the disk; the same text written in place to
+// /dev/null, with no replacement and no flush, is what the writing alone costs.
 void BM_WriteSpriteFile(benchmark::State& state) {
   WorkspaceRig rig;
   RunWorkspacePass(rig.w);  // puts the preview on the screen

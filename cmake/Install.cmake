@@ -1,7 +1,8 @@
-# What `cmake --install` lays out under its prefix. sprcut finds its window module in
-# lib/sprcut/ and make_demo the demo installation in share/sprcut/demo/, both relative to bin/,
+# What `cmake --install` lays out under its prefix. sprcut finds its window module and sprconv
+# its picture module in lib/sprcut/, and make_demo the demo installation in share/sprcut/demo/, both relative to bin/,
 # so the tree works wherever it is put.
 install(TARGETS sprcut pixra sprconv make_demo RUNTIME DESTINATION bin)
+install(TARGETS sprconv_pictures LIBRARY DESTINATION lib/sprcut)
 if(TARGET sprcut_window)
   install(TARGETS sprcut_window LIBRARY DESTINATION lib/sprcut)
 endif()

@@ -68,7 +68,8 @@ constexpr const char* kHelp =
     "be written (with --headless a trace is a plain file or /dev/null), no window, or a\n"
     "--home that cannot start in your installation.\n";
 
-// The folder this program was started from: the window module lies in lib/sprcut beside it.
+// The folder this program was started from: its window module lies in lib/sprcut beside it,
+// in ../lib/sprcut.
 std::string ProgramFolder() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -99,10 +100,12 @@ bool Asks(const std::vector<std::string>& args, std::string_view option) {
 }
 
 // --home starts the program in another folder, so the files named on the command line are
-// taken where they were named first.
+// taken where they were named first; a script of - is standard input, wherever it starts.
 void MakeFilesAbsolute(std::vector<std::string>& args) {
   for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "--script" || args[i] == "--trace" || args[i] == "--frame-log")
+    const bool standard_input = args[i] == "--script" && args[i + 1] == "-";
+    if ((args[i] == "--script" || args[i] == "--trace" || args[i] == "--frame-log") &&
+        !standard_input)
       args[i + 1] = std::filesystem::absolute(args[i + 1]).string();
   }
 }

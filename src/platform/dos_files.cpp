@@ -19,12 +19,6 @@ namespace {
 // Neither a plain file nor a folder: a device, a named pipe or a socket.
 bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
 
-// The one special file written: it takes everything at once and keeps nothing.
-bool IsNullDevice(const struct stat& st) {
-  struct stat null;
-  return S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
-}
-
 // A name that is a symbolic link, or a plain file with other (hard) names: it gives way to a new
 // file, so that nothing outside its folder is written.
 bool IsLink(const std::string& host_path) {
@@ -34,6 +28,11 @@ bool IsLink(const std::string& host_path) {
 }
 
 }  // namespace
+
+bool IsNullDevice(const struct stat& st) {
+  struct stat null;
+  return S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
+}
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -132,9 +131,7 @@ Error File::CreateReplacementOf(const std::string& target, bool sweep_and_lock) 
   if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
     Error error = ErrorOf(errno, target);
     close(fd);
-    RemoveOwnFile(temporary);
-    EndingSignalsHeld held;
-    ReleaseTemporary(temporary);
+    DiscardTemporary(temporary);
     return error;
   }
   fd_ = fd;
@@ -153,9 +150,7 @@ Error File::Commit() {
   const ReplacementBatch::Replacement replacement{std::exchange(host_path_, ""),
                                                   std::exchange(replacement_of_, "")};
   if (sync_errno != 0 || closing_errno != 0) {
-    RemoveOwnFile(replacement.temporary);
-    EndingSignalsHeld held;
-    ReleaseTemporary(replacement.temporary);
+    DiscardTemporary(replacement.temporary);
     return ErrorOf(sync_errno != 0 ? sync_errno : closing_errno, replacement.target);
   }
   std::string failed_target;
@@ -207,9 +202,7 @@ Error File::Close() {
   std::string host_path = std::exchange(host_path_, "");
   if (!replacement_of_.empty()) {
     // An abandoned replacement leaves the target as it was.
-    RemoveOwnFile(host_path);
-    EndingSignalsHeld held;
-    ReleaseTemporary(host_path);
+    DiscardTemporary(host_path);
     replacement_of_.clear();
   }
   return closing_errno != 0 ? ErrorOf(closing_errno, host_path) : Error::kOk;

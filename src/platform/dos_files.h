@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -20,6 +21,10 @@
 namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
+
+// Whether `st` is /dev/null's: the one special file written, as it takes everything at once and
+// keeps nothing.
+bool IsNullDevice(const struct stat& st);
 
 // An open DOS file; closed when destroyed. Every call returns Error::kOk or the DOS error.
 class File {

@@ -56,11 +56,4 @@ Error Refusal(const struct stat& st, bool for_writing) {
   return Error::kOk;
 }
 
-Error WriteRefusal(const std::string& host_path) {
-  struct stat st;
-  if (stat(host_path.c_str(), &st) != 0)
-    return errno == ENOENT ? Error::kOk : ErrorOf(errno, host_path);
-  return Refusal(st, true);
-}
-
 }  // namespace dos

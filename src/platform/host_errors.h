@@ -16,8 +16,4 @@ Error ErrorOf(int host_errno, const std::string& host_path);
 // bit clear, whoever runs us) only for reading.
 Error Refusal(const struct stat& st, bool for_writing);
 
-// The refusal to write over `host_path`, or the error of looking at it; Error::kOk when it is
-// missing.
-Error WriteRefusal(const std::string& host_path);
-
 }  // namespace dos

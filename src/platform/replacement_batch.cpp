@@ -231,9 +231,7 @@ Error ReplacementBatch::Add(File& file) {
   int closing_errno = file.CloseHandle();
   if (error == Error::kOk && closing_errno != 0) error = ErrorOf(closing_errno, target);
   if (error != Error::kOk) {
-    RemoveOwnFile(temporary);
-    EndingSignalsHeld held;
-    ReleaseTemporary(temporary);
+    DiscardTemporary(temporary);
     return error;
   }
   replacements_.push_back({std::move(temporary), std::move(target)});

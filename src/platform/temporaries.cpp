@@ -173,6 +173,12 @@ void ReleaseTemporary(const std::string& temporary) {
   if (guarded.erase(temporary) != 0 && guarded.empty()) GiveBackEndingSignals();
 }
 
+void DiscardTemporary(const std::string& temporary) {
+  RemoveOwnFile(temporary);
+  EndingSignalsHeld held;
+  ReleaseTemporary(temporary);
+}
+
 void RemoveOwnFile(const std::string& host_path) {
   FolderChange change(host_path);
   if (unlink(host_path.c_str()) == 0) change.Removed(host_path);

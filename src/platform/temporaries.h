@@ -40,6 +40,8 @@ void MarkPlacing(const std::string& temporary, const std::string& kept);
 
 // Ends the guard of a temporary that is gone or in place; only while an EndingSignalsHeld lives.
 void ReleaseTemporary(const std::string& temporary);
+// Removes a guarded temporary that is not to be put in place, and ends its guard.
+void DiscardTemporary(const std::string& temporary);
 
 // Removes a file of the program's own; its folder's index follows.
 void RemoveOwnFile(const std::string& host_path);

@@ -7,20 +7,13 @@
 
 namespace {
 
-// The colour table keeps 6 of a component's 8 bits.
-constexpr int kDroppedBits = 2;
 // Enough for the error to settle on a screen's picture; each round costs a few milliseconds.
 constexpr int kRefinementRounds = 5;
 
 }  // namespace
 
 ReducedImage ReduceColours(const RgbaImage& image, int colours, bool dither) {
-  omp_set_num_threads(1);
-  LiqAttr attr(liq_attr_create());
-  if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
-      liq_set_min_posterization(attr.get(), kDroppedBits) != LIQ_OK) {
-    throw std::runtime_error("the colour reduction cannot be set up");
-  }
+  const LiqAttr attr = ReductionSettings(colours);
   LiqImage input(
       liq_image_create_rgba(attr.get(), image.rgba.data(), image.width, image.height, 0));
   liq_result* raw_result = nullptr;

@@ -12,11 +12,8 @@
 void Note(const std::string& text) { std::fprintf(stderr, "sprconv: %s\n", text.c_str()); }
 
 void ReadSource(const PictureSource& source, Inputs& inputs) {
-  if (IsScreenPictureName(source.path)) {
-    for (const std::string& file : ScreenPictureFiles(source.path)) inputs.Read(file);
-    return;
-  }
-  inputs.Read(source.path);
+  ReadPictureFiles(source.path, inputs);
+  if (IsScreenPictureName(source.path)) return;
   if (!source.panel_from.empty()) ReadPaletteSource(source.panel_from, inputs);
   if (!source.palette.empty()) ReadPaletteSource(source.palette, inputs);
 }

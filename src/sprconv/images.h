@@ -25,6 +25,12 @@ struct RgbaImage {
 
 using DecodedImage = std::variant<IndexedImage, RgbaImage>;
 
+// An 8-bit colour as a colour register keeps it: its top 6 bits.
+inline std::array<uint8_t, 3> SixBits(const std::array<uint8_t, 3>& colour) {
+  return {static_cast<uint8_t>(colour[0] >> 2), static_cast<uint8_t>(colour[1] >> 2),
+          static_cast<uint8_t>(colour[2] >> 2)};
+}
+
 // A full-screen picture as the cutter shows it: 320 x 200 indices and 6-bit colour registers.
 struct ScreenPicture {
   ColourTable palette{};

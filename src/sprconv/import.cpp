@@ -11,14 +11,7 @@
 
 namespace {
 
-constexpr uint8_t kDroppedBits = 2;
 constexpr int kWhiteEntry = 15;
-
-std::array<uint8_t, 3> SixBits(const std::array<uint8_t, 3>& colour) {
-  return {static_cast<uint8_t>(colour[0] >> kDroppedBits),
-          static_cast<uint8_t>(colour[1] >> kDroppedBits),
-          static_cast<uint8_t>(colour[2] >> kDroppedBits)};
-}
 
 void SetPanelColours(ColourTable& palette, const std::optional<ColourTable>& panel_from) {
   for (int i = 0; i < panel_colour::kCount; ++i) {

@@ -3,6 +3,7 @@
 #include <libimagequant.h>
 
 #include <memory>
+#include <stdexcept>
 
 // The colour reduction library's objects, each freed by its own function.
 
@@ -28,3 +29,16 @@ using LiqResult = std::unique_ptr<liq_result, LiqResultDestroy>;
 // For pictures of a screen's size, starting and spinning a thread for each core costs several
 // times the work itself, so it runs on one.
 extern "C" void omp_set_num_threads(int count);
+
+// The settings of a reduction to at most `colours` colours, each on the lattice of the colour
+// registers, run on one thread. Throws std::runtime_error where the library refuses them.
+inline LiqAttr ReductionSettings(int colours) {
+  constexpr int kDroppedBits = 2;  // the registers keep 6 of a component's 8 bits
+  omp_set_num_threads(1);
+  LiqAttr attr(liq_attr_create());
+  if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
+      liq_set_min_posterization(attr.get(), kDroppedBits) != LIQ_OK) {
+    throw std::runtime_error("the colour reduction cannot be set up");
+  }
+  return attr;
+}

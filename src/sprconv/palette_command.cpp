@@ -17,11 +17,10 @@ namespace {
 RgbaImage PictureColours(const std::string& path, Inputs& inputs) {
   if (IsScreenPictureName(path)) {
     const ScreenPicture screen = ScreenPictureOf(path, inputs);
-    IndexedImage image{Vga::kWidth, Vga::kHeight, {screen.pixels.begin(), screen.pixels.end()}, {}};
-    for (int i = 0; i < 256; ++i) {
-      for (int c = 0; c < 3; ++c) image.palette[i][c] = ScaleColour(screen.palette[i][c]);
-    }
-    return TrueColourOf(image);
+    return TrueColourOf(IndexedImage{Vga::kWidth,
+                                     Vga::kHeight,
+                                     {screen.pixels.begin(), screen.pixels.end()},
+                                     ScaleColours(screen.palette)});
   }
   const DecodedImage decoded = DecodePicture(inputs.Read(path), path);
   if (const auto* indexed = std::get_if<IndexedImage>(&decoded)) return TrueColourOf(*indexed);
@@ -32,13 +31,7 @@ RgbaImage PictureColours(const std::string& path, Inputs& inputs) {
 
 void RunPalette(const PaletteArguments& arguments) {
   Inputs inputs;
-  for (const std::string& path : arguments.pictures) {
-    if (!IsScreenPictureName(path)) {
-      inputs.Read(path);
-      continue;
-    }
-    for (const std::string& file : ScreenPictureFiles(path)) inputs.Read(file);
-  }
+  for (const std::string& path : arguments.pictures) ReadPictureFiles(path, inputs);
   CheckOutputs({arguments.out}, arguments.force, inputs);
 
   std::vector<RgbaImage> pictures;

@@ -49,9 +49,6 @@ ColourTable PaletteSourceOf(const std::string& option, const std::string& path, 
   const auto* indexed = std::get_if<IndexedImage>(&decoded);
   if (!indexed) throw UserError(path + ": a true-colour picture has no palette; " + Takes(option));
   ColourTable palette{};
-  for (int i = 0; i < 256; ++i) {
-    std::transform(indexed->palette[i].begin(), indexed->palette[i].end(), palette[i].begin(),
-                   [](uint8_t value) { return static_cast<uint8_t>(value >> 2); });
-  }
+  std::transform(indexed->palette.begin(), indexed->palette.end(), palette.begin(), SixBits);
   return palette;
 }

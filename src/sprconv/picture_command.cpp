@@ -9,7 +9,7 @@ void RunPicture(const PictureArguments& arguments) {
     throw UserError(arguments.picture + ": not a .PAL/.DAT pair or an SCI picture");
   }
   Inputs inputs;
-  for (const std::string& file : ScreenPictureFiles(arguments.picture)) inputs.Read(file);
+  ReadPictureFiles(arguments.picture, inputs);
   CheckOutputs({arguments.png}, arguments.force, inputs);
   const ScreenPicture picture = ScreenPictureOf(arguments.picture, inputs);
   WriteOutputFile(arguments.png,

@@ -17,12 +17,13 @@ struct FreePixels {
   void operator()(uint8_t* pixels) const { std::free(pixels); }
 };
 
-// The module lies beside the program. dlopen finds an object already loaded without loading it
-// again, and the module stays loaded to the end of the run.
+// The module lies in lib/sprcut beside the program's folder. dlopen finds an object already
+// loaded without loading it again, and the module stays loaded to the end of the run.
 decltype(&SprconvDecodePicture) OpenModule(const std::string& name) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::string path = (program.parent_path() / kPictureLibraryModule).string();
+  const std::string path =
+      (program.parent_path() / "../lib/sprcut" / kPictureLibraryModule).string();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = module != nullptr ? dlsym(module, "SprconvDecodePicture") : nullptr;
   if (entry == nullptr) {

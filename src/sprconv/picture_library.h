@@ -23,7 +23,7 @@ struct LibraryPicture {
 int SprconvDecodePicture(const uint8_t* bytes, size_t size, int as_tga, LibraryPicture* picture);
 }
 
-// The module's file, beside the program.
+// The module's file, in lib/sprcut beside the program's folder.
 constexpr const char* kPictureLibraryModule = "sprconv_pictures.so";
 // The Debian package that brings the picture library.
 constexpr const char* kPictureLibraryPackage = "libsdl2-image-2.0-0";

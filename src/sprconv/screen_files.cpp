@@ -52,9 +52,13 @@ bool IsScreenPictureName(const std::string& path) {
   return HasExtension(path, "SCI") || HasExtension(path, "PAL") || HasExtension(path, "DAT");
 }
 
-std::vector<std::string> ScreenPictureFiles(const std::string& path) {
-  if (HasExtension(path, "SCI")) return {path};
-  return {WithExtension(path, "PAL"), WithExtension(path, "DAT")};
+void ReadPictureFiles(const std::string& path, Inputs& inputs) {
+  if (!IsScreenPictureName(path) || HasExtension(path, "SCI")) {
+    inputs.Read(path);
+    return;
+  }
+  inputs.Read(WithExtension(path, "PAL"));
+  inputs.Read(WithExtension(path, "DAT"));
 }
 
 ScreenPicture ScreenPictureOf(const std::string& path, Inputs& inputs) {

@@ -14,8 +14,9 @@
 // Whether `path` names one of them by its extension: .SCI, or .PAL or .DAT for the pair.
 bool IsScreenPictureName(const std::string& path);
 
-// The files of the picture `path` names: the SCI picture, or both files of the pair.
-std::vector<std::string> ScreenPictureFiles(const std::string& path);
+// The files of the picture `path` names, read into `inputs`: the SCI picture or both files of
+// the pair, or any other picture's one file.
+void ReadPictureFiles(const std::string& path, Inputs& inputs);
 
 // The picture as the cutter would show it, from its files' bytes in `inputs`: an SCI picture, or
 // the pair named by either of its two files. Throws UserError naming the file for a missing,

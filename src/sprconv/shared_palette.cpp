@@ -11,8 +11,6 @@ static_assert(kSharedColours == 256 - kKeptEntries);
 
 namespace {
 
-constexpr int kDroppedBits = 2;
-
 using Colour = std::array<uint8_t, 3>;
 
 int Distance(const Colour& a, const Colour& b) {
@@ -26,12 +24,7 @@ int Distance(const Colour& a, const Colour& b) {
 ColourTable SharedPalette(const std::vector<RgbaImage>& pictures, int colours) {
   ColourTable palette{};
   SetKeptColours(palette, std::nullopt);
-  omp_set_num_threads(1);
-  LiqAttr attr(liq_attr_create());
-  if (!attr || liq_set_max_colors(attr.get(), colours + kKeptEntries) != LIQ_OK ||
-      liq_set_min_posterization(attr.get(), kDroppedBits) != LIQ_OK) {
-    throw std::runtime_error("the colour reduction cannot be set up");
-  }
+  const LiqAttr attr = ReductionSettings(colours + kKeptEntries);
   LiqHistogram histogram(liq_histogram_create(attr.get()));
   if (!histogram) throw std::runtime_error("the colour reduction cannot be set up");
   // The kept colours count among the colours chosen, so the others are chosen around them.
@@ -71,9 +64,7 @@ ColourTable SharedPalette(const std::vector<RgbaImage>& pictures, int colours) {
   for (const Colour& colour : found) {
     while (IsKeptEntry(next)) ++next;
     if (next > 255) break;
-    palette[next++] = {static_cast<uint8_t>(colour[0] >> kDroppedBits),
-                       static_cast<uint8_t>(colour[1] >> kDroppedBits),
-                       static_cast<uint8_t>(colour[2] >> kDroppedBits)};
+    palette[next++] = SixBits(colour);
   }
   return palette;
 }

@@ -85,6 +85,10 @@ sprconv picture demo/PICS/nave.sci nave.png >sprconv.out 2>&1 ||
 sprconv import nave.png demo/PICS/AGAIN >sprconv.out 2>&1 ||
   fail "sprconv import: $(cat sprconv.out)"
 cmp -s demo/PICS/AGAIN.DAT demo/PICS/NAVE.DAT || fail "sprconv import of the picture's PNG"
+# A format that sprconv reads through its picture module, in lib/sprcut.
+printf 'P6\n2 2\n255\n%012d' 0 >grey.ppm
+sprconv import grey.ppm demo/PICS/GREY >sprconv.out 2>&1 ||
+  fail "sprconv import through the picture module: $(cat sprconv.out)"
 
 # sprcut --home lays out the user's own installation from the demo and starts in it.
 printf 'dump home.dump\n' >home.script

@@ -142,8 +142,8 @@ TEST(BadInput, EveryBrokenPictureIsNamedWithItsProblemAndLeavesNoFile) {
   EXPECT_LT(children.ru_maxrss, 64 * 1024) << "KiB";
 }
 
-// The formats the program does not decode itself come from a module beside it, which only they
-// need.
+// The formats the program does not decode itself come from a module in lib/sprcut beside its
+// folder, which only they need.
 TEST(BadInput, APictureForTheMissingPictureModuleNamesItsPackage) {
   TempFolder folder;
   fs::copy_file(fs::path(SPRCUT_BIN_DIR) / "sprconv", folder.path() / "sprconv");

@@ -409,7 +409,7 @@ TEST_F(DosFilesTest, OnlyPlainFilesAreOpenedAndAPipeNeverHoldsTheOpenUp) {
 }
 
 // A link in the folder, symbolic or hard, gives way to the new file, whichever way the file is
-// written, and nothing it leads to changes; only a device is written through a link.
+// written, and nothing it leads to changes; only /dev/null is written through a link.
 TEST_F(DosFilesTest, WritingANameThatIsALinkReplacesTheLink) {
   fs::create_directory(folder / "sprites");
   const std::vector<uint8_t> settings = {'D', 'A', 'T', 'A'};

@@ -176,6 +176,15 @@ TEST(SprcutHome, LaysOutTheUsersInstallationTheFirstTimeAndStartsThere) {
   }
 }
 
+TEST(SprcutHome, ReadsAScriptOfDashFromStandardInput) {
+  TempFolder work;
+  const Outcome outcome =
+      RunLine(work.path(), "{ echo 'dump dump' | env -u XDG_DATA_HOME HOME='" + work / "home" +
+                               "' '" + kBin + "/sprcut' --home --headless --script -; }");
+  EXPECT_EQ(outcome.status, 3) << outcome.err;
+  EXPECT_EQ(ReadBytes(work.path() / "home/.local/share/sprcut/dump").size(), 64000u + 768u);
+}
+
 TEST(SprcutHome, RefusesAFolderThatIsNoInstallation) {
   TempFolder work;
   const fs::path folder = work.path() / "data/sprcut";

@@ -11,6 +11,7 @@
 
 #include "cutter/cutter.h"
 #include "frontend/headless/script_host.h"
+#include "platform/dos_files.h"
 #include "platform/shell.h"
 
 namespace {
@@ -71,9 +72,7 @@ std::unique_ptr<std::istream> OpenScriptFile(const std::string& path) {
 // cannot be opened.
 bool OpenTrace(const std::string& path, std::ofstream& trace) {
   struct stat st;
-  struct stat null;
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-      !(S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev)) {
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !dos::IsNullDevice(st)) {
     std::fprintf(stderr, "sprcut: the trace %s is neither a plain file nor /dev/null\n",
                  path.c_str());
     return false;
