@@ -132,6 +132,11 @@ const sprcutPage = (() => {
   // tabs; without it, in memory only.
   let folders = [];
   let storage = null;
+  // The demo installation's folders, which the program asks for unless its settings name
+  // others: opened while the program loads rather than after it has started.
+  const kDemoFolders = ['/sprcut/SPRITES', '/sprcut/PICS'];
+  const demoStorage = FolderStorage.open(kDemoFolders);
+  demoStorage.catch(() => {});
   function reportStorage(text) {
     storageNotice.textContent = text;
     storageNotice.hidden = false;
@@ -145,7 +150,8 @@ const sprcutPage = (() => {
   async function openStorage(...paths) {
     folders = paths;
     try {
-      storage = await FolderStorage.open(folders);
+      const sameAsDemo = folders.join('\n') === kDemoFolders.join('\n');
+      storage = await (sameAsDemo ? demoStorage : FolderStorage.open(folders));
       await storage.read();
     } catch (error) {
       storage = null;
