@@ -48,9 +48,9 @@ export async function openBrowser(site, chromium) {
   };
 }
 
-// Loads the page and waits for the program's first frame.
+// Loads the page and waits for the program's first frame and for its folders from storage.
 export async function loadPage(page, address) {
   await page.setViewport({width: 1280, height: 900});
   await page.goto(address);
-  await page.waitForFunction(() => sprcutPage.stats.frames > 0, {timeout: 20000});
+  await page.waitForFunction(() => sprcutPage.stats.readyAt !== null, {timeout: 20000});
 }

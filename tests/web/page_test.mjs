@@ -304,7 +304,7 @@ try {
   await loadPage(page, address);
   page.once('dialog', dialog => dialog.accept());
   await Promise.all([page.waitForNavigation(), page.click('#reset')]);
-  await page.waitForFunction(() => sprcutPage.stats.frames > 0);
+  await page.waitForFunction(() => sprcutPage.stats.readyAt !== null);
   const afterReset = await page.evaluate(() => ({
                                            sprites: document.querySelectorAll('#sprites li').length,
                                            pictures: FS.readdir('/sprcut/PICS').sort().join(' '),

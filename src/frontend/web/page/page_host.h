@@ -15,9 +15,9 @@
 // shown by FramePacing.
 class PageHost : public Host {
  public:
-  // `serve_page` does what the page asked for (pictures to add) at each of the program's waits,
-  // on the program's own stack: a file operation may itself wait for the browser's storage,
-  // which it cannot do from a call the page makes while the program waits.
+  // `serve_page` does what the page asked for (the folders from storage, pictures to add) at each
+  // of the program's waits, on the program's own stack: a file operation may itself wait for the
+  // browser's storage, which it cannot do from a call the page makes while the program waits.
   explicit PageHost(void (*serve_page)());
   PageHost(const PageHost&) = delete;
   PageHost& operator=(const PageHost&) = delete;

@@ -36,10 +36,12 @@ const fs::path kInstallation = "/sprcut";
 // The data folder of the demo with English menu screens.
 const fs::path kEnglishDemo = "/demo_en";
 
-// Fills both folders from the browser's storage, which keeps them from then on. Where the
-// browser keeps no files the page says so, and the folders live in memory only.
-EM_ASYNC_JS(void, PageOpenStorage, (const char* sprites, const char* pictures),
-            { await sprcutPage.openStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
+// The browser's storage of both folders, which keeps them from then on: opening it begins at
+// the start, and the files come in when the program first waits. Where the browser keeps no
+// files the page says so, and the folders live in memory only.
+EM_JS(void, PageBeginStorage, (const char* sprites, const char* pictures),
+      { sprcutPage.beginStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
+EM_ASYNC_JS(void, PageRestoreFolders, (), { await sprcutPage.restoreFolders(); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
 EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
       { sprcutPage.ready(UTF8ToString(sprites), UTF8ToString(pictures), largest_upload); });
@@ -85,6 +87,7 @@ EM_JS(int, PageWantsEnglish, (), { return sprcutPage.language == 'en' ? 1 : 0; }
 Machine* running_machine = nullptr;
 // The installation's folders, where the files the user gives the page go.
 FolderSettings installation_folders;
+bool folders_restored = false;
 
 // A folder setting as a path inside the installation ("PICS/" is /sprcut/PICS).
 fs::path FolderPath(const std::string& setting) {
@@ -101,8 +104,8 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The demo's settings and data folder, then the two folders the user's files live in: from
-// storage when it has them, else the demo's.
+// The demo's settings and data folder, and the two folders the user's files live in, empty
+// until RestoreFolders.
 FolderSettings PrepareInstallation(Language language) {
   fs::create_directories(kInstallation);
   fs::rename(kDemo / "ruta.inf", kInstallation / "ruta.inf");
@@ -116,13 +119,23 @@ FolderSettings PrepareInstallation(Language language) {
   const fs::path pictures = FolderPath(folders.pictures);
   fs::create_directories(sprites);
   fs::create_directories(pictures);
-  PageOpenStorage(sprites.c_str(), pictures.c_str());
+  PageBeginStorage(sprites.c_str(), pictures.c_str());
+  return folders;
+}
+
+// Fills both folders from storage when it has them, else with the demo's pictures. It runs at the
+// program's first wait, so that the first frame does not wait for storage: the cutter reads
+// neither folder before it waits for a key, and the keys typed meanwhile wait in the keyboard's
+// buffer.
+void RestoreFolders() {
+  const fs::path sprites = FolderPath(installation_folders.sprites);
+  const fs::path pictures = FolderPath(installation_folders.pictures);
+  PageRestoreFolders();
   if (fs::is_empty(pictures)) {
-    fs::rename(kDemo / folders.pictures, pictures);
+    fs::rename(kDemo / installation_folders.pictures, pictures);
     PageSave();
   }
   PageReady(sprites.c_str(), pictures.c_str(), static_cast<int>(kLargestPictureUpload));
-  return folders;
 }
 
 // The converter as a built-in program: its exit status is dropped, as a host program's is.
@@ -159,6 +172,15 @@ void AddFilesGiven() {
     PageShowMessage(message.c_str());
     PageFilesChanged();
   }
+}
+
+// What the page asks of the program at each of its waits.
+void ServePage() {
+  if (!folders_restored) {
+    folders_restored = true;
+    RestoreFolders();
+  }
+  AddFilesGiven();
 }
 
 }  // namespace
@@ -199,7 +221,7 @@ int main() {
   const FolderSettings& folders = installation_folders;
   fs::current_path(kInstallation);
 
-  PageHost host(AddFilesGiven);
+  PageHost host(ServePage);
   int status;
   {
     Machine m(host);

@@ -7,6 +7,14 @@
 const kScreenBytes = 320 * 200;
 const kDumpBytes = kScreenBytes + 256 * 3;
 
+// The program compiles while the page's other scripts load and run, not after them; a server
+// that does not say the file is WebAssembly gets it compiled from its bytes.
+const sprcutProgram = (() => {
+  const program = () => fetch('sprcut.wasm', {credentials: 'same-origin'});
+  return WebAssembly.compileStreaming(program()).catch(
+      () => program().then(response => response.arrayBuffer()).then(WebAssembly.compile));
+})();
+
 const sprcutPage = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -17,7 +25,7 @@ const sprcutPage = (() => {
   // What the tests and the benchmarks read: the tones given to the speaker; the frames shown,
   // the program's rests at a key poll and its wake-ups; the write-backs to storage begun and
   // ended; when the first frame, the last key and the last frame came (milliseconds since the
-  // page began to load); the exit status.
+  // page began to load); when the folders came in from storage; the exit status.
   const stats = {
     tones: [],
     frames: 0,
@@ -28,6 +36,7 @@ const sprcutPage = (() => {
     firstFrameAt: null,
     lastFrameAt: null,
     lastKeyAt: null,
+    readyAt: null,
     exitStatus: null
   };
 
@@ -38,6 +47,7 @@ const sprcutPage = (() => {
     if (stats.frames++ === 0) {
       stats.firstFrameAt = stats.lastFrameAt;
       status.textContent = 'Type to use the cutter.';
+      document.body.classList.remove('starting');
     }
   }
 
@@ -161,6 +171,14 @@ const sprcutPage = (() => {
       return;
     }
     storage.onOtherTabWrote(() => queueStorage(readOtherTabs));
+  }
+  // Opened while the program starts; its files come in at the program's first wait.
+  let opening = null;
+  function beginStorage(...paths) {
+    opening = openStorage(...paths);
+  }
+  function restoreFolders() {
+    return opening;
   }
   async function readOtherTabs() {
     try {
@@ -309,6 +327,7 @@ const sprcutPage = (() => {
   }
   function rested() {
     stats.rests++;
+    if (!spriteFolder) return;  // the folders are not in yet
     try {
       save();
       listSprites();
@@ -488,7 +507,8 @@ const sprcutPage = (() => {
       addPictures(files);
     });
     document.getElementById('reset').addEventListener('click', resetInstallation);
-    listSprites();
+    stats.readyAt = performance.now();
+    showFolders();
   }
 
   // Empties both folders in storage; the demo's pictures come back when the page loads again.
@@ -544,7 +564,8 @@ const sprcutPage = (() => {
     wake,
     tone,
     silence,
-    openStorage,
+    beginStorage,
+    restoreFolders,
     save,
     rested,
     filesChanged,
@@ -560,6 +581,11 @@ const sprcutPage = (() => {
 })();
 
 var Module = {
+  instantiateWasm(imports, receive) {
+    sprcutProgram.then(program => WebAssembly.instantiate(program, imports))
+        .then(instance => receive(instance), error => Module.onAbort(String(error)));
+    return {};
+  },
   print: text => console.log(text),
   printErr: text => console.warn(text),
   onAbort: what => {
