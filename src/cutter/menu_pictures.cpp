@@ -1,8 +1,6 @@
 #include "cutter/menu_pictures.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -11,17 +9,16 @@
 #include "platform/dos_files.h"
 #include "platform/error.h"
 #include "platform/folder_index.h"
+#include "platform/host_file.h"
 #include "platform/letter_case.h"
 
 namespace {
 
 std::optional<std::string> PictureFolder() {
-  std::ifstream file(dos::ResolvePath("ruta.inf"), std::ios::binary);
-  if (!file) return std::nullopt;
-  const std::vector<uint8_t> text{std::istreambuf_iterator<char>(file),
-                                  std::istreambuf_iterator<char>()};
+  const std::optional<std::vector<uint8_t>> text = ReadHostFile(dos::ResolvePath("ruta.inf"));
+  if (!text) return std::nullopt;
   try {
-    return ReadInfValues(text, 3)[2];
+    return ReadInfValues(*text, 3)[2];
   } catch (const Failure&) {
     return std::nullopt;
   }

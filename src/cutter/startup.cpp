@@ -1,7 +1,7 @@
 #include "cutter/startup.h"
 
 #include <array>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "cutter/control_panel.h"
@@ -25,7 +25,7 @@ FolderSettings ReadSettingsOrExplain(FileChannels& channels) {
   try {
     return ReadFolderSettings(channels);
   } catch (const Failure& f) {
-    if (f.code() == kFileNotFound) std::cerr << kNoInstallation;
+    if (f.code() == kFileNotFound) std::fputs(kNoInstallation, stderr);
     throw;
   }
 }

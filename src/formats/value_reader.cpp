@@ -1,6 +1,7 @@
 #include "formats/value_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/error.h"
@@ -13,16 +14,18 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The digits of a decimal number as read, enough of them to round it exactly: its value is
 // 0.<significant> x 10^point, plus a tail whose only trace is whether it held a non-zero digit.
+// It owns no memory: with nothing to destroy when a read fails, reading a number costs the page's
+// build, whose exceptions go through the browser, no more than the calls themselves.
 class DecimalNumber {
  public:
   void AddDigit(int digit, bool before_point) {
-    if (significant_.empty() && digit == 0) {
+    if (size_ == 0 && digit == 0) {
       if (!before_point) --point_;
       return;
     }
     if (before_point) ++point_;
-    if (significant_.size() < kKeptDigits) {
-      significant_.push_back(static_cast<char>('0' + digit));
+    if (size_ < kKeptDigits) {
+      significant_[size_++] = static_cast<char>('0' + digit);
     } else if (digit != 0) {
       dropped_nonzero_ = true;
     }
@@ -36,7 +39,7 @@ class DecimalNumber {
 
   // The nearest integer, ties to the even one; fails with 6 outside the 16-bit range.
   int16_t Rounded() const {
-    if (significant_.empty()) return 0;
+    if (size_ == 0) return 0;
     int64_t whole_digits = point_ + (exponent_negative_ ? -exponent_ : exponent_);
     // A leading non-zero digit and six places before the point is at least 100000.
     if (whole_digits > 5) throw Failure(kOverflow);
@@ -61,10 +64,11 @@ class DecimalNumber {
   static constexpr size_t kKeptDigits = 20;
   static constexpr int64_t kExponentLimit = 1'000'000'000;
 
-  int64_t Size() const { return static_cast<int64_t>(significant_.size()); }
+  int64_t Size() const { return static_cast<int64_t>(size_); }
   int DigitAt(int64_t i) const { return i < Size() ? significant_[i] - '0' : 0; }
 
-  std::string significant_;
+  std::array<char, kKeptDigits> significant_{};
+  size_t size_ = 0;
   bool dropped_nonzero_ = false;
   int64_t point_ = 0;
   int64_t exponent_ = 0;

@@ -1,6 +1,6 @@
 #include "services/fatal_report.h"
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "platform/error.h"
@@ -15,7 +15,7 @@ void FatalErrorReport(Machine& m, int code, std::string_view place) {
   std::string line = std::string(ErrorText(code)) + " in " + std::string(place);
   PrintText(m, "", true);
   PrintText(m, line, true);
-  std::cerr << line << '\n';
+  std::fprintf(stderr, "%s\n", line.c_str());
   PrintText(m, "", true);
   PrintText(m, "Hit any key to return to system", false);
   m.host.WaitUntil(m.NowUs() + kSettleUs);

@@ -11,9 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,17 +38,19 @@ constexpr PixelRect kPreview{5, 150, 54, 189};
 
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
-// What the program writes to standard error while it runs.
+// What the program writes to standard error while it runs, taken once it has run.
 class CapturedErrors {
  public:
-  CapturedErrors() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CapturedErrors() { std::cerr.rdbuf(old_); }
-  bool Holds(const std::string& line) const { return text_.str().find(line) != std::string::npos; }
-  std::string text() const { return text_.str(); }
+  CapturedErrors() { testing::internal::CaptureStderr(); }
+  ~CapturedErrors() { text(); }
+  bool Holds(const std::string& line) { return text().find(line) != std::string::npos; }
+  const std::string& text() {
+    if (!text_) text_ = testing::internal::GetCapturedStderr();
+    return *text_;
+  }
 
  private:
-  std::ostringstream text_;
-  std::streambuf* old_;
+  std::optional<std::string> text_;
 };
 
 void Inject(const std::string& fault) { ASSERT_TRUE(dos::InjectFaultFromText(fault)) << fault; }

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +21,7 @@
 #include "frontend/web/picture_upload.h"
 #include "frontend/web/sheet_cutting.h"
 #include "platform/folder_index.h"
+#include "platform/host_file.h"
 #include "platform/machine.h"
 
 namespace fs = std::filesystem;
@@ -99,17 +98,12 @@ fs::path FolderPath(const std::string& setting) {
   return path.has_filename() ? path : path.parent_path();
 }
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The demo's settings and data folder, and the two folders the user's files live in, empty
 // until RestoreFolders.
 FolderSettings PrepareInstallation(Language language) {
   fs::create_directories(kInstallation);
   fs::rename(kDemo / "ruta.inf", kInstallation / "ruta.inf");
-  const std::vector<uint8_t> settings = ReadFile(kInstallation / "ruta.inf");
+  const std::vector<uint8_t> settings = ReadHostFile(kInstallation / "ruta.inf").value();
   const std::vector<std::string> values = ReadInfValues(settings, 3);
   const FolderSettings folders = {values[0], values[1], values[2]};
   const fs::path demo = language == Language::kEnglish ? kEnglishDemo : kDemo;

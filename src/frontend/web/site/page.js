@@ -9,6 +9,28 @@ const kDumpBytes = kScreenBytes + 256 * 3;
 
 // The program compiles while the page's other scripts load and run, not after them; a server
 // that does not say the file is WebAssembly gets it compiled from its bytes.
+// Files packed one after the other, each as its name's length, its name (UTF-8), its size and its
+// bytes, as the program hands downloads over and as the demo installation comes.
+function unpack(packed) {
+  const view = new DataView(packed.buffer, packed.byteOffset, packed.length);
+  const files = [];
+  for (let at = 0; at < packed.length;) {
+    const nameSize = view.getUint32(at, true);
+    const name = new TextDecoder().decode(packed.subarray(at + 4, at + 4 + nameSize));
+    at += 4 + nameSize;
+    const size = view.getUint32(at, true);
+    files.push({name, bytes: packed.slice(at + 4, at + 4 + size)});
+    at += 4 + size;
+  }
+  return files;
+}
+
+// The demo installation, fetched with the program and laid out before it starts.
+const demoFiles = fetch('demo.data', {credentials: 'same-origin'}).then(response => {
+  if (!response.ok) throw new Error(`demo.data: ${response.status} ${response.statusText}`);
+  return response.arrayBuffer();
+}).then(bytes => unpack(new Uint8Array(bytes)));
+
 const sprcutProgram = (() => {
   const program = () => fetch('sprcut.wasm', {credentials: 'same-origin'});
   return WebAssembly.compileStreaming(program()).catch(
@@ -40,6 +62,12 @@ const sprcutPage = (() => {
     exitStatus: null
   };
 
+  // A start that takes longer shows the rest of the page, with the status, before the frame.
+  function showPage() {
+    document.body.classList.remove('starting');
+  }
+  setTimeout(showPage, 500);
+
   function showFrame(rgba) {
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
@@ -47,7 +75,7 @@ const sprcutPage = (() => {
     if (stats.frames++ === 0) {
       stats.firstFrameAt = stats.lastFrameAt;
       status.textContent = 'Type to use the cutter.';
-      document.body.classList.remove('starting');
+      showPage();
     }
   }
 
@@ -244,19 +272,6 @@ const sprcutPage = (() => {
       const pointer = call(size);
       return HEAPU8.slice(pointer, pointer + HEAP32[size >> 2]);
     });
-  }
-  function unpack(packed) {
-    const view = new DataView(packed.buffer, packed.byteOffset, packed.length);
-    const files = [];
-    for (let at = 0; at < packed.length;) {
-      const nameSize = view.getUint32(at, true);
-      const name = new TextDecoder().decode(packed.subarray(at + 4, at + 4 + nameSize));
-      at += 4 + nameSize;
-      const size = view.getUint32(at, true);
-      files.push({name, bytes: packed.slice(at + 4, at + 4 + size)});
-      at += 4 + size;
-    }
-    return files;
   }
   function packOne(name, bytes) {
     const named = new TextEncoder().encode(name);
@@ -581,6 +596,18 @@ const sprcutPage = (() => {
 })();
 
 var Module = {
+  preRun: [() => {
+    addRunDependency('demo');
+    demoFiles.then(files => {
+      // Each file keeps the bytes it was unpacked into.
+      for (const {name, bytes} of files) {
+        const folder = name.slice(0, name.lastIndexOf('/'));
+        FS.mkdirTree(folder);
+        FS.createDataFile(folder, name.slice(folder.length + 1), bytes, true, true, true);
+      }
+      removeRunDependency('demo');
+    }, error => Module.onAbort(String(error)));
+  }],
   instantiateWasm(imports, receive) {
     sprcutProgram.then(program => WebAssembly.instantiate(program, imports))
         .then(instance => receive(instance), error => Module.onAbort(String(error)));
@@ -590,6 +617,7 @@ var Module = {
   printErr: text => console.warn(text),
   onAbort: what => {
     document.getElementById('status').textContent = `The cutter stopped: ${what}`;
+    document.body.classList.remove('starting');
   },
 };
 
