@@ -598,11 +598,19 @@ const sprcutPage = (() => {
 var Module = {
   preRun: [() => {
     addRunDependency('demo');
+    // Each folder is made once: making one that is there costs an exception.
+    const made = new Set(['']);
+    function makeFolder(folder) {
+      if (made.has(folder)) return;
+      makeFolder(folder.slice(0, folder.lastIndexOf('/')));
+      FS.mkdir(folder);
+      made.add(folder);
+    }
     demoFiles.then(files => {
       // Each file keeps the bytes it was unpacked into.
       for (const {name, bytes} of files) {
         const folder = name.slice(0, name.lastIndexOf('/'));
-        FS.mkdirTree(folder);
+        makeFolder(folder);
         FS.createDataFile(folder, name.slice(folder.length + 1), bytes, true, true, true);
       }
       removeRunDependency('demo');

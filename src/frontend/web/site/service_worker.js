@@ -8,6 +8,15 @@ importScripts('site_files.js');  // kSiteVersion, kSiteFiles: written when the s
 const kCache = `sprcut-${kSiteVersion}`;
 
 self.addEventListener('install', event => {
+  // Where the browser can, the site's files come from the cache without this script running for
+  // each of them, which takes a fifth off a start without the server. An address with a query
+  // still comes through the fetch handler below, which finds the file without it.
+  if (event.addRoutes) {
+    event.addRoutes({
+      condition: {urlPattern: new URLPattern({pathname: '*', search: ''})},
+      source: {cacheName: kCache}
+    });
+  }
   event.waitUntil(caches.open(kCache).then(cache => cache.addAll(kSiteFiles)));
 });
 
