@@ -1,12 +1,24 @@
-// node tools/pack_site.mjs SITE: finishes a built site. Names its files and their version for
-// the service worker (site_files.js), and keeps each file compressed beside it (NAME.gz, NAME.br)
-// for a server to send to the browsers that take them.
+// node tools/pack_site.mjs SITE: finishes a built site. Checks that the page's policy lets its
+// inline script run, names its files and their version for the service worker (site_files.js),
+// and keeps each file compressed beside it (NAME.gz, NAME.br) for a server to send to the
+// browsers that take them.
 import {createHash} from 'node:crypto';
 import {readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 const site = process.argv[2];
+
+// The page's policy lets its inline scripts run by their hashes: one edited without its hash
+// would be refused by every browser, so the build stops there.
+const page = readFileSync(join(site, 'index.html'), 'utf8');
+for (const [, script] of page.matchAll(/<script>([\s\S]*?)<\/script>/g)) {
+  const hash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
+  if (!page.includes(hash)) {
+    console.error(`pack_site: index.html's Content-Security-Policy lacks ${hash}, the hash of its inline script`);
+    process.exit(1);
+  }
+}
 const compressed = /\.(gz|br)$/;
 for (const name of readdirSync(site).filter(name => compressed.test(name))) {
   rmSync(join(site, name));

@@ -7,8 +7,6 @@
 const kScreenBytes = 320 * 200;
 const kDumpBytes = kScreenBytes + 256 * 3;
 
-// The program compiles while the page's other scripts load and run, not after them; a server
-// that does not say the file is WebAssembly gets it compiled from its bytes.
 // Files packed one after the other, each as its name's length, its name (UTF-8), its size and its
 // bytes, as the program hands downloads over and as the demo installation comes.
 function unpack(packed) {
@@ -25,17 +23,8 @@ function unpack(packed) {
   return files;
 }
 
-// The demo installation, fetched with the program and laid out before it starts.
-const demoFiles = fetch('demo.data', {credentials: 'same-origin'}).then(response => {
-  if (!response.ok) throw new Error(`demo.data: ${response.status} ${response.statusText}`);
-  return response.arrayBuffer();
-}).then(bytes => unpack(new Uint8Array(bytes)));
-
-const sprcutProgram = (() => {
-  const program = () => fetch('sprcut.wasm', {credentials: 'same-origin'});
-  return WebAssembly.compileStreaming(program()).catch(
-      () => program().then(response => response.arrayBuffer()).then(WebAssembly.compile));
-})();
+// The demo installation and the compiled program, which index.html began to fetch.
+const demoFiles = sprcutStart.demo.then(bytes => unpack(new Uint8Array(bytes)));
 
 const sprcutPage = (() => {
   const canvas = document.getElementById('screen');
@@ -617,7 +606,7 @@ var Module = {
     }, error => Module.onAbort(String(error)));
   }],
   instantiateWasm(imports, receive) {
-    sprcutProgram.then(program => WebAssembly.instantiate(program, imports))
+    sprcutStart.program.then(program => WebAssembly.instantiate(program, imports))
         .then(instance => receive(instance), error => Module.onAbort(String(error)));
     return {};
   },
