@@ -1,13 +1,16 @@
 // The cutter in a page: lays out the installation from the demo the page brings, keeps the
 // sprite and picture folders in the browser's storage, runs the converter in process, and runs
 // the cutter on a PageHost.
+#include <dirent.h>
 #include <emscripten.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,16 +27,16 @@
 #include "platform/host_file.h"
 #include "platform/machine.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // Where the page's data puts the demo installation, and where the cutter runs on it: its files
-// are moved over, not copied, which costs the start nothing.
-const fs::path kDemo = "/demo";
-const fs::path kInstallation = "/sprcut";
+// are moved over, not copied, which costs the start nothing. The installation is laid out with
+// the C library's calls: std::filesystem's code, compiled when first used, cost the first frame
+// more than the moves themselves.
+const std::string kDemo = "/demo";
+const std::string kInstallation = "/sprcut";
 // The data folder of the demo with English menu screens.
-const fs::path kEnglishDemo = "/demo_en";
+const std::string kEnglishDemo = "/demo_en";
 
 // The browser's storage of both folders, which keeps them from then on: opening it begins at
 // the start, and the files come in when the program first waits. Where the browser keeps no
@@ -88,31 +91,52 @@ Machine* running_machine = nullptr;
 FolderSettings installation_folders;
 bool folders_restored = false;
 
-// A folder setting as a path inside the installation ("PICS/" is /sprcut/PICS).
-fs::path FolderPath(const std::string& setting) {
-  std::string relative = setting;
-  for (char& c : relative) {
-    if (c == '\\') c = '/';
+// A folder setting of the demo's settings file as a folder of `root` ("PICS/" or "PICS\\" in
+// /sprcut is /sprcut/PICS).
+std::string FolderIn(const std::string& root, std::string setting) {
+  std::replace(setting.begin(), setting.end(), '\\', '/');
+  while (!setting.empty() && setting.back() == '/') setting.pop_back();
+  return root + "/" + setting;
+}
+
+// Makes the folder and those it is in, where they are not there yet.
+void MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0755);
   }
-  fs::path path = (kInstallation / relative).lexically_normal();
-  return path.has_filename() ? path : path.parent_path();
+  mkdir(path.c_str(), 0755);
+}
+
+bool IsEmptyFolder(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return true;
+  bool empty = true;
+  while (const dirent* entry = readdir(folder)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  closedir(folder);
+  return empty;
 }
 
 // The demo's settings and data folder, and the two folders the user's files live in, empty
 // until RestoreFolders.
 FolderSettings PrepareInstallation(Language language) {
-  fs::create_directories(kInstallation);
-  fs::rename(kDemo / "ruta.inf", kInstallation / "ruta.inf");
-  const std::vector<uint8_t> settings = ReadHostFile(kInstallation / "ruta.inf").value();
+  MakeFolders(kInstallation);
+  std::rename((kDemo + "/ruta.inf").c_str(), (kInstallation + "/ruta.inf").c_str());
+  const std::vector<uint8_t> settings = ReadHostFile(kInstallation + "/ruta.inf").value();
   const std::vector<std::string> values = ReadInfValues(settings, 3);
   const FolderSettings folders = {values[0], values[1], values[2]};
-  const fs::path demo = language == Language::kEnglish ? kEnglishDemo : kDemo;
-  fs::rename(demo / folders.data, FolderPath(folders.data));
+  const std::string& demo = language == Language::kEnglish ? kEnglishDemo : kDemo;
+  std::rename(FolderIn(demo, folders.data).c_str(), FolderIn(kInstallation, folders.data).c_str());
 
-  const fs::path sprites = FolderPath(folders.sprites);
-  const fs::path pictures = FolderPath(folders.pictures);
-  fs::create_directories(sprites);
-  fs::create_directories(pictures);
+  const std::string sprites = FolderIn(kInstallation, folders.sprites);
+  const std::string pictures = FolderIn(kInstallation, folders.pictures);
+  MakeFolders(sprites);
+  MakeFolders(pictures);
   PageBeginStorage(sprites.c_str(), pictures.c_str());
   return folders;
 }
@@ -122,11 +146,11 @@ FolderSettings PrepareInstallation(Language language) {
 // neither folder before it waits for a key, and the keys typed meanwhile wait in the keyboard's
 // buffer.
 void RestoreFolders() {
-  const fs::path sprites = FolderPath(installation_folders.sprites);
-  const fs::path pictures = FolderPath(installation_folders.pictures);
+  const std::string sprites = FolderIn(kInstallation, installation_folders.sprites);
+  const std::string pictures = FolderIn(kInstallation, installation_folders.pictures);
   PageRestoreFolders();
-  if (fs::is_empty(pictures)) {
-    fs::rename(kDemo / installation_folders.pictures, pictures);
+  if (IsEmptyFolder(pictures)) {
+    std::rename(FolderIn(kDemo, installation_folders.pictures).c_str(), pictures.c_str());
     PageSave();
   }
   PageReady(sprites.c_str(), pictures.c_str(), static_cast<int>(kLargestPictureUpload));
@@ -213,7 +237,7 @@ int main() {
   const Language language = PageWantsEnglish() != 0 ? Language::kEnglish : Language::kSpanish;
   installation_folders = PrepareInstallation(language);
   const FolderSettings& folders = installation_folders;
-  fs::current_path(kInstallation);
+  chdir(kInstallation.c_str());
 
   PageHost host(ServePage);
   int status;
