@@ -421,9 +421,10 @@ const sprcutPage = (() => {
   // refused), from the file's bytes or, `inBrowser`, from the browser's decoding of them; null
   // where the browser cannot decode it. Throws where the picture program cannot be loaded.
   async function convertPicture(name, bytes, inBrowser, fit, dither, palette) {
+    const loading = loadPicturesProgram();  // while the browser decodes
     const decoded = inBrowser ? await decodeInBrowser(bytes) : null;
     if (inBrowser && !decoded) return null;
-    const program = await loadPicturesProgram();
+    const program = await loading;
     const inputs = [new TextEncoder().encode(`${name}\0`), decoded ? decoded.data : bytes, palette,
                     new Uint8Array(4)];
     return withCopies(inputs, (name, pixels, colours, size) => {
