@@ -6,7 +6,10 @@
 //   first frame, cold: MS ms, trivial page MS ms, RATIO x (median of 10 fresh profiles)
 //   first frame, second visit with the server stopped: MS ms, RATIO x the trivial page cold
 //   page load to first menu frame: MS ms (median of 10 loads)
-//   adding a picture, drop to message: MS ms 640 x 480 true colour, MS ms indexed (median of 5)
+//   picture program size: wasm BYTES js BYTES, compressed (br) wasm BYTES js BYTES
+//   adding a picture, drop to message: MS ms 640 x 480 true colour (first MS ms), MS ms indexed
+//     (first MS ms); the first drop after a load includes loading the picture program, the
+//     others are the median of the 5 after it
 //   key press to changed canvas: MS ms (median of 40 keys)
 //   idle page share of a core: MENU% menu, WORKSPACE% workspace
 import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
@@ -24,6 +27,8 @@ const size = name => (existsSync(join(site, name)) ? statSync(join(site, name)).
 console.log(
     `page size: wasm ${size('sprcut.wasm')} js ${size('sprcut.js')}, compressed (br) wasm ${
         size('sprcut.wasm.br')} js ${size('sprcut.js.br')} data ${size('demo.data.br')}`);
+console.log(`picture program size: wasm ${size('pictures.wasm')} js ${
+    size('pictures.js')}, compressed (br) wasm ${size('pictures.wasm.br')} js ${size('pictures.js.br')}`);
 
 const {browser, server, address, stopServer, close} = await openBrowser(site, findChromium());
 
@@ -87,10 +92,12 @@ async function reloads(count) {
 console.log(`page load to first menu frame: ${(await reloads(10)).toFixed(1)} ms (median of 10 loads)`);
 
 // A picture dropped on the page, to its message: the real 640 x 480 true-colour PNG and indexed
-// PNG beside the project where they are, else a true-colour one the browser encodes.
+// PNG beside the project where they are, else a true-colour one the browser encodes. Each series
+// starts on a page just loaded, whose first drop loads the picture program.
 async function dropToMessage(name, bytes) {
+  await loadPage(page, address);
   const times = [];
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < 6; i++) {
     times.push(await page.evaluate(async (name, bytes) => {
       const messages = document.getElementById('messages');
       const count = messages.children.length;
@@ -103,7 +110,7 @@ async function dropToMessage(name, bytes) {
       return performance.now() - start;
     }, name, bytes));
   }
-  return median(times);
+  return {first: times[0], later: median(times.slice(1))};
 }
 const realdata = new URL('../../shared/realdata/', import.meta.url).pathname;
 const real = name => (existsSync(join(realdata, name)) ? Array.from(readFileSync(join(realdata, name))) : null);
@@ -119,8 +126,9 @@ const photo = real('frozenbubble_back_start.png') ?? await page.evaluate(async (
   return Array.from(new Uint8Array(await (await canvas.convertToBlob()).arrayBuffer()));
 });
 const sheet = real('tecnoballz_all_sprites.png');
-console.log(`adding a picture, drop to message: ${(await dropToMessage('photo.png', photo)).toFixed(1)} ms 640 x 480 true colour, ${
-    sheet ? (await dropToMessage('sheet.png', sheet)).toFixed(1) + ' ms' : 'no'} indexed (median of 5)`);
+const dropped = times => `${times.later.toFixed(1)} ms (first ${times.first.toFixed(1)} ms)`;
+console.log(`adding a picture, drop to message: ${dropped(await dropToMessage('photo.png', photo))} 640 x 480 true colour, ${
+    sheet ? dropped(await dropToMessage('sheet.png', sheet)) : 'no'} indexed (first: with the picture program's load, then the median of 5)`);
 
 // The share of a core the page's renderer spends over a few idle seconds.
 async function idleShare() {

@@ -36,6 +36,15 @@ DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& na
   return DecodeWithPictureLibrary(bytes, name, false);
 }
 
+bool IsPicture(std::span<const uint8_t> bytes, const std::string& name) {
+  try {
+    DecodePicture(bytes, name);
+    return true;
+  } catch (const UserError&) {
+    return false;
+  }
+}
+
 std::vector<std::string> DecodableFormats() {
   std::vector<std::string> names;
   for (const PictureFormat& format : SignedFormats()) names.emplace_back(format.name);

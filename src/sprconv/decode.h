@@ -20,5 +20,9 @@ constexpr int64_t kLargestPicturePixels = int64_t{64} << 20;
 // picture of more than kLargestPicturePixels pixels.
 DecodedImage DecodePicture(std::span<const uint8_t> bytes, const std::string& name);
 
+// Whether the bytes are a picture that DecodePicture reads, to name a picture given where another
+// kind of file belongs. The page's cutter has no decoders and knows a picture by its signature.
+bool IsPicture(std::span<const uint8_t> bytes, const std::string& name);
+
 // The formats DecodePicture reads, for the help text.
 std::vector<std::string> DecodableFormats();

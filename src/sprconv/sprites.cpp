@@ -12,13 +12,7 @@ namespace {
 // a sprite file belongs reads as numbers of nothing in particular.
 [[noreturn]] void ThrowNotSprite(const std::string& path, std::span<const uint8_t> bytes,
                                  const std::string& reason) {
-  bool picture = false;
-  try {
-    DecodePicture(bytes, path);
-    picture = true;
-  } catch (const UserError&) {
-  }
-  if (picture) {
+  if (IsPicture(bytes, path)) {
     throw UserError(path + ": a picture, not a sprite file (the text the cutter's S writes); " +
                     "sprconv sprite makes a sprite file of a picture");
   }

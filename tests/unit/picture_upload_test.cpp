@@ -85,10 +85,11 @@ class PictureUploadTest : public ::testing::Test {
   }
 
   std::string Add(const std::string& name, const std::vector<uint8_t>& bytes,
-                  const PictureChoices& choices = {}, const BrowserDecoder& browser = {}) {
+                  const PictureChoices& choices = {},
+                  const PictureConverter& convert = ConvertInProcess) {
     const std::string pictures = folder / "PICS/";
     const std::string sprites = folder / "SPRITES/";
-    return AddUserFile({pictures, sprites}, name, bytes, choices, browser);
+    return AddUserFile({pictures, sprites}, name, bytes, choices, convert);
   }
 
   TempFolder folder;
@@ -233,7 +234,8 @@ TEST_F(PictureUploadTest, PicturesInTodaysFormatsBecomeAPairUnderFreeNamesWithTh
 
   // The browser's formats come as the browser decodes them, in true colour.
   const RgbaImage photo{2, 1, {10, 200, 30, 255, 0, 0, 0, 0}};
-  const auto browser = [&](std::span<const uint8_t>) { return std::optional(photo); };
+  const auto browser = [&](const std::string&, std::span<const uint8_t>,
+                           const ImportOptions& chosen) { return ConvertPicture(photo, chosen); };
   EXPECT_TRUE(Add("photo.jpg", {0xFF, 0xD8, 0xFF}, {Fit::kPad, true, ""}, browser)
                   .starts_with("photo.jpg: added as PHOTO:"));
   options = {};
@@ -241,12 +243,11 @@ TEST_F(PictureUploadTest, PicturesInTodaysFormatsBecomeAPairUnderFreeNamesWithTh
   options.dither = true;
   pair_is("PHOTO", ConvertPicture(photo, options));
 
-  // A palette that is not there, or a browser that cannot decode it: nothing is added.
+  // A palette that is not there, or a format without a browser to decode it: nothing is added.
   const auto files = Files("PICS");
   for (const std::string& message :
        {Add("more.png", png, {Fit::kCrop, false, "GONE.PAL"}),
-        Add("more.webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}, {},
-            [](std::span<const uint8_t>) { return std::optional<RgbaImage>(); })}) {
+        Add("more.webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'})}) {
     EXPECT_TRUE(message.starts_with("more.")) << message;
     EXPECT_NE(message.find(": not added: "), std::string::npos) << message;
   }

@@ -3,8 +3,9 @@
 // on the same files: an indexed PNG, GIF or PCX must give the very .PAL and .DAT bytes that
 // `sprconv import` writes with the same options; a true-colour PNG, BMP, JPEG or WebP a squared
 // error at most 1.25 x that of `sprconv import`'s pair; a file that is no picture, cut short or
-// too large is refused and changes nothing. Exit 77 (skipped) where the site or the browser is missing, unless
-// SPRCUT_REQUIRE_WEB is set.
+// too large is refused and changes nothing. The picture program loads with the first picture
+// added, and after a reload with the server stopped it still converts. Exit 77 (skipped) where the
+// site or the browser is missing, unless SPRCUT_REQUIRE_WEB is set.
 import {execFileSync} from 'node:child_process';
 import {
   copyFileSync,
@@ -95,7 +96,7 @@ function nativePair(file, options = []) {
   return {palette: readFileSync(join(work, 'NATIVE.PAL')), image: readFileSync(join(work, 'NATIVE.DAT'))};
 }
 
-const {browser, address, close} = await openBrowser(site, chromium);
+const {browser, address, stopServer, close} = await openBrowser(site, chromium);
 const page = await browser.newPage();
 page.on('pageerror', error => fail(`the page threw: ${error.message}`));
 
@@ -127,8 +128,19 @@ const pagePair = base => page.evaluate(base => ({
 }), base);
 const baseOf = message => /: added as (\w+):/.exec(message)?.[1];
 
+// The files of the picture program that the page has requested.
+const pictureProgramRequests = () => page.evaluate(
+    () => performance.getEntriesByType('resource')
+              .map(entry => new URL(entry.name).pathname.split('/').pop())
+              .filter(name => name === 'pictures.js' || name === 'pictures.wasm')
+              .sort()
+              .join(' '));
+
 try {
   await loadPage(page, address);
+  // The picture program loads with the first picture added, not with the page.
+  if (await pictureProgramRequests() !== '')
+    fail(`the page requests ${await pictureProgramRequests()} before a picture is added`);
 
   // Indexed pictures, by the input and by a drop, with each fit.
   const indexed = ['forest.png', 'forest.gif', 'heroes_olympus.pcx', 'tecnoballz_all_sprites.png']
@@ -147,6 +159,8 @@ try {
         fail(`${name} with --fit ${fit} (${how}) differs from sprconv import's pair`);
     }
   }
+  if (await pictureProgramRequests() !== 'pictures.js pictures.wasm')
+    fail(`after the first pictures the page has requested "${await pictureProgramRequests()}"`);
   await page.select('#fit', 'crop');
   const first = (await messages()).at(-1);
   if (first !== 'forest.png: added as FOREST: type FOREST.PAL and FOREST.DAT in the second menu ' +
@@ -226,6 +240,24 @@ try {
     if (!/^[\w.]+: not added: /.test(message)) fail(`not refused: ${message}`);
   }
   if (await folder() !== before) fail('refused pictures changed the picture folder');
+
+  // Offline: the service worker keeps the picture program too, so a reload with the server
+  // stopped still converts the pictures added.
+  await page.waitForFunction(
+      async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
+      {polling: 100, timeout: 10000});
+  stopServer();
+  await loadPage(page, address);
+  const offline = await add(['forest.gif', 'shaded.bmp'], 'drop');
+  if (!baseOf(offline[0]) || !baseOf(offline[1])) {
+    fail(`offline, the pictures are not added: ${offline.join(' / ')}`);
+  } else {
+    const ours = await pagePair(baseOf(offline[0]));
+    const theirs = nativePair(join(files, 'forest.gif'));
+    if (!theirs.palette.equals(Buffer.from(ours.palette)) ||
+        !theirs.image.equals(Buffer.from(ours.image)))
+      fail('offline, forest.gif differs from sprconv import\'s pair');
+  }
 } catch (error) {
   fail(`the pictures test stopped: ${error.stack}`);
 } finally {

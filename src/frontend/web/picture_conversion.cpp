@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "platform/vga.h"
+#include "sprconv/messages.h"
+#include "sprconv/own_decoders.h"
 #include "sprconv/picture_signatures.h"
 #include "sprconv/screen_files.h"
 
@@ -26,4 +28,11 @@ std::optional<PageDecoder> PageDecoderOf(std::span<const uint8_t> bytes) {
 PicturePair ConvertPicture(const DecodedImage& decoded, const ImportOptions& options) {
   const ScreenPicture picture = ImportPicture(decoded, options);
   return {ColourBytes(picture.palette), ScreenImageBytes(picture)};
+}
+
+PicturePair ConvertInProcess(const std::string& name, std::span<const uint8_t> bytes,
+                             const ImportOptions& options) {
+  if (PageDecoderOf(bytes) != PageDecoder::kOwn)
+    throw UserError(name + ": the browser cannot decode this picture");
+  return ConvertPicture(DecodeOwnFormats(bytes, name), options);
 }

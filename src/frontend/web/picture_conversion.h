@@ -24,3 +24,8 @@ struct PicturePair {
   std::vector<uint8_t> screen_image;
 };
 PicturePair ConvertPicture(const DecodedImage& decoded, const ImportOptions& options);
+
+// The pair of a picture `name` given as its file's bytes, where no browser decodes: PNG, GIF and
+// PCX by DecodeOwnFormats, the browser's formats refused. Throws UserError naming the file.
+PicturePair ConvertInProcess(const std::string& name, std::span<const uint8_t> bytes,
+                             const ImportOptions& options);

@@ -15,8 +15,6 @@
 #include "platform/letter_case.h"
 #include "services/screen.h"
 #include "sprconv/messages.h"
-#include "sprconv/own_decoders.h"
-#include "sprconv/picture_decoders.h"
 #include "sprconv/screen_files.h"
 
 namespace {
@@ -179,29 +177,21 @@ ColourTable ChosenPalette(const std::string& folder, const std::string& palette,
   return PaletteFileColours(std::span(bytes).first<kPaletteBytes>());
 }
 
-// The pair sprconv import makes of a picture in today's formats, with the user's choices: the
-// browser decodes the formats the page has no decoder of. Throws UserError naming the file.
-PicturePair ConvertUserPicture(const std::string& folder, const std::string& name,
-                               std::span<const uint8_t> bytes, const PictureChoices& choices,
-                               const BrowserDecoder& browser) {
+// The options of sprconv import for the user's choices.
+ImportOptions OptionsOf(const std::string& folder, const PictureChoices& choices,
+                        const std::string& name) {
   ImportOptions options;
   options.fit = choices.fit;
   options.dither = choices.dither;
   if (!choices.palette.empty()) options.palette = ChosenPalette(folder, choices.palette, name);
-  if (PageDecoderOf(bytes) == PageDecoder::kOwn) {
-    return ConvertPicture(DecodeOwnFormats(bytes, name), options);
-  }
-  std::optional<RgbaImage> decoded = browser ? browser(bytes) : std::nullopt;
-  if (!decoded) throw UserError(name + ": the browser cannot decode this picture");
-  CheckPictureSize(decoded->width, decoded->height, name);
-  return ConvertPicture(*decoded, options);
+  return options;
 }
 
 }  // namespace
 
 std::string AddUserFile(const UploadFolders& folders, std::string_view name,
                         std::span<const uint8_t> bytes, const PictureChoices& choices,
-                        const BrowserDecoder& browser) {
+                        const PictureConverter& convert) {
   const std::string shown(name);
   const Verdict verdict = Examine(name, bytes);
   if (!verdict.kind) return shown + ": not added: " + verdict.refusal;
@@ -235,7 +225,9 @@ std::string AddUserFile(const UploadFolders& folders, std::string_view name,
   PicturePair pair;
   if (kind == Kind::kPicture) {
     try {
-      pair = ConvertUserPicture(folder, shown, bytes, choices, browser);
+      // Called here rather than in a helper: in the page the call waits for the picture
+      // program, and the page's build lists each function that can be on the stack then.
+      pair = convert(shown, bytes, OptionsOf(folder, choices, shown));
     } catch (const UserError& error) {
       // The message names the file first, as the page shows it.
       return shown + ": not added:" + std::string(error.what()).substr(shown.size() + 1);

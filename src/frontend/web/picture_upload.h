@@ -3,14 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "frontend/web/picture_conversion.h"
 #include "sprconv/fitting.h"
-#include "sprconv/images.h"
+#include "sprconv/import.h"
 
 // The largest file a user may add; a picture in today's formats may be larger.
 constexpr size_t kLargestUpload = 1024 * 1024;
@@ -31,9 +30,11 @@ struct PictureChoices {
   std::string palette;
 };
 
-// The browser's decoding of a picture in one of its formats (PageDecoder::kBrowser); nothing
-// for bytes it cannot decode.
-using BrowserDecoder = std::function<std::optional<RgbaImage>(std::span<const uint8_t>)>;
+// The pair sprconv import makes of the picture in today's formats that the file `name` holds,
+// with `options`; throws UserError naming the file where it cannot be decoded or sprconv refuses
+// it. In the page the picture program converts it, which loads on the first picture added.
+using PictureConverter = std::function<PicturePair(
+    const std::string& name, std::span<const uint8_t> bytes, const ImportOptions& options)>;
 
 // Adds a file the user gave the page when it is one of the kinds the cutter loads: to the
 // picture folder an SCI picture (named *.SCI), a palette file (named *.PAL, 768 bytes) or a
@@ -48,4 +49,4 @@ using BrowserDecoder = std::function<std::optional<RgbaImage>(std::span<const ui
 // be decoded or that sprconv refuses, changes nothing. Returns the message for the page.
 std::string AddUserFile(const UploadFolders& folders, std::string_view name,
                         std::span<const uint8_t> bytes, const PictureChoices& choices = {},
-                        const BrowserDecoder& browser = {});
+                        const PictureConverter& convert = ConvertInProcess);

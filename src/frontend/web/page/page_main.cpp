@@ -20,12 +20,15 @@
 #include "cutter/cutter.h"
 #include "cutter/folder_settings.h"
 #include "frontend/common/screen_dump.h"
+#include "frontend/web/conversion_result.h"
 #include "frontend/web/page/page_host.h"
 #include "frontend/web/picture_upload.h"
 #include "frontend/web/sheet_cutting.h"
 #include "platform/folder_index.h"
 #include "platform/host_file.h"
 #include "platform/machine.h"
+#include "platform/vga.h"
+#include "sprconv/messages.h"
 
 namespace {
 
@@ -70,16 +73,29 @@ EM_JS(uint8_t*, PageTakePicture,
         HEAP32[dither >> 2] = picture.dither ? 1 : 0;
         return buffer;
       });
-// The browser's decoding of a picture as red, green, blue and alpha bytes, for the caller to
-// free; nullptr where it cannot decode it.
-EM_ASYNC_JS(uint8_t*, PageDecodeInBrowser,
-            (const uint8_t* bytes, int size, int* width, int* height), {
-              const picture = await sprcutPage.decodeInBrowser(HEAPU8.slice(bytes, bytes + size));
-              if (!picture) return 0;
-              const buffer = _malloc(picture.data.length + 1);
-              HEAPU8.set(picture.data, buffer);
-              HEAP32[width >> 2] = picture.width;
-              HEAP32[height >> 2] = picture.height;
+// The page's picture program's conversion (PackedConversion) of a picture of `size` bytes named
+// `name`, decoded by the browser first where `in_browser`, with the fit (0 crop, 1 scale, 2 pad),
+// dithering and the palette file's bytes it goes onto (none: palette_size 0), for the caller to
+// free; nullptr where the browser cannot decode it, or, with *result_size -1, where the picture
+// program cannot be loaded.
+EM_ASYNC_JS(uint8_t*, PageConvertPicture,
+            (const char* name, const uint8_t* bytes, int size, int in_browser, int fit, int dither,
+             const uint8_t* palette, int palette_size, int* result_size),
+            {
+              let result;
+              try {
+                result = await sprcutPage.convertPicture(
+                    UTF8ToString(name), HEAPU8.slice(bytes, bytes + size), Boolean(in_browser), fit,
+                    Boolean(dither), HEAPU8.slice(palette, palette + palette_size));
+              } catch (error) {
+                console.warn('The picture program cannot be loaded:', error);
+                HEAP32[result_size >> 2] = -1;
+                return 0;
+              }
+              if (!result) return 0;
+              const buffer = _malloc(result.length + 1);
+              HEAPU8.set(result, buffer);
+              HEAP32[result_size >> 2] = result.length;
               return buffer;
             });
 EM_JS(void, PageShowMessage, (const char* text), { sprcutPage.showMessage(UTF8ToString(text)); });
@@ -159,15 +175,23 @@ void RestoreFolders() {
 // The converter as a built-in program: its exit status is dropped, as a host program's is.
 void RunConverterHere(std::string_view arguments) { RunConverter(arguments, stderr); }
 
-std::optional<RgbaImage> DecodeInBrowser(std::span<const uint8_t> bytes) {
-  int width = 0;
-  int height = 0;
-  uint8_t* rgba =
-      PageDecodeInBrowser(bytes.data(), static_cast<int>(bytes.size()), &width, &height);
-  if (rgba == nullptr) return std::nullopt;
-  RgbaImage image{width, height, {rgba, rgba + static_cast<size_t>(width) * height * 4}};
-  std::free(rgba);
-  return image;
+// The pair of a picture the user added, converted by the page's picture program.
+PicturePair ConvertInPictureProgram(const std::string& name, std::span<const uint8_t> bytes,
+                                    const ImportOptions& options) {
+  const std::vector<uint8_t> palette =
+      options.palette ? ColourBytes(*options.palette) : std::vector<uint8_t>();
+  int size = 0;
+  uint8_t* packed = PageConvertPicture(name.c_str(), bytes.data(), static_cast<int>(bytes.size()),
+                                       PageDecoderOf(bytes) == PageDecoder::kBrowser ? 1 : 0,
+                                       static_cast<int>(options.fit), options.dither ? 1 : 0,
+                                       palette.data(), static_cast<int>(palette.size()), &size);
+  if (packed == nullptr) {
+    throw UserError(name + (size < 0 ? ": the page's picture program cannot be loaded"
+                                     : ": the browser cannot decode this picture"));
+  }
+  const std::vector<uint8_t> result(packed, packed + size);
+  std::free(packed);
+  return UnpackedConversion(result);
 }
 
 // Adds the files the user gave the page to their folders, each with its message.
@@ -185,7 +209,7 @@ void AddFilesGiven() {
     const std::string message =
         AddUserFile({installation_folders.pictures, installation_folders.sprites}, name,
                     std::span(given + name_bytes + palette_bytes, static_cast<size_t>(size)),
-                    choices, DecodeInBrowser);
+                    choices, ConvertInPictureProgram);
     std::free(given);
     PageShowMessage(message.c_str());
     PageFilesChanged();

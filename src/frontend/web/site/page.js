@@ -242,17 +242,18 @@ const sprcutPage = (() => {
     if (dump) shownPalette = dump.slice(kScreenBytes);
     return shownPalette;
   }
-  // Copies the arrays into the program's memory for `call`, and frees them after.
-  function withCopies(arrays, call) {
+  // Copies the arrays into the memory of the program (the cutter's unless told) for `call`, and
+  // frees them after.
+  function withCopies(arrays, call, program = Module) {
     const pointers = arrays.map(array => {
-      const pointer = _malloc(array.length + 1);
-      HEAPU8.set(array, pointer);
+      const pointer = program._malloc(array.length + 1);
+      program.HEAPU8.set(array, pointer);
       return pointer;
     });
     try {
       return call(...pointers);
     } finally {
-      for (const pointer of pointers) _free(pointer);
+      for (const pointer of pointers) program._free(pointer);
     }
   }
   // The buffer that a download function of the program hands back, copied out.
@@ -423,6 +424,41 @@ const sprcutPage = (() => {
       return null;
     }
   }
+  // The picture program (pictures.js), loaded and started when the first picture is added: the
+  // page starts without it. Tried again with the next picture where it could not be loaded.
+  let picturesProgram = null;
+  function loadPicturesProgram() {
+    if (!picturesProgram) {
+      picturesProgram = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'pictures.js';
+        script.onload = resolve;
+        script.onerror = () => reject(new Error('pictures.js cannot be loaded'));
+        document.head.append(script);
+      }).then(() => SprcutPictures());
+      picturesProgram.catch(() => (picturesProgram = null));
+    }
+    return picturesProgram;
+  }
+  // The picture program's outcome for a picture (its palette file and screen image, or why it is
+  // refused), from the file's bytes or, `inBrowser`, from the browser's decoding of them; null
+  // where the browser cannot decode it. Throws where the picture program cannot be loaded.
+  async function convertPicture(name, bytes, inBrowser, fit, dither, palette) {
+    const loading = loadPicturesProgram();  // while the browser decodes
+    const decoded = inBrowser ? await decodeInBrowser(bytes) : null;
+    if (inBrowser && !decoded) return null;
+    const program = await loading;
+    const inputs = [new TextEncoder().encode(`${name}\0`), decoded ? decoded.data : bytes, palette,
+                    new Uint8Array(4)];
+    return withCopies(inputs, (name, pixels, colours, size) => {
+      const outcome = decoded ?
+          program._SprcutConvertDecoded(name, pixels, decoded.width, decoded.height, fit,
+                                        dither ? 1 : 0, colours, palette.length, size) :
+          program._SprcutConvertFile(name, pixels, bytes.length, fit, dither ? 1 : 0, colours,
+                                     palette.length, size);
+      return program.HEAPU8.slice(outcome, outcome + program.HEAP32[size >> 2]);
+    }, program);
+  }
   function takePicture() {
     return givenPictures.shift() ?? null;
   }
@@ -580,6 +616,7 @@ const sprcutPage = (() => {
     showMessage,
     takePicture,
     decodeInBrowser,
+    convertPicture,
     stats
   };
 })();
