@@ -1,31 +1,26 @@
-// node tools/pack_demo.mjs OUT FOLDER:PATH...: packs the files under each FOLDER, named as under
-// PATH in the page's file system, into OUT, one after the other: the name's length and the name
-// (UTF-8), the file's length and its bytes, lengths as 4-byte little-endian numbers. The page
-// lays them out before the program starts.
-import {readdirSync, readFileSync, writeFileSync} from 'node:fs';
+// node tools/pack_demo.mjs OUT FROM:PATH...: packs each file FROM, or the files under each folder
+// FROM, named as PATH (or under it) in the page's file system, into OUT, one after the other: the
+// name's length and the name (UTF-8), the file's length and its bytes, lengths as 4-byte
+// little-endian numbers. The page lays them out in its file system.
+import {readdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-const [out, ...folders] = process.argv.slice(2);
+const [out, ...sources] = process.argv.slice(2);
 const parts = [];
-function pack(folder, path) {
-  for (const entry of readdirSync(folder, {withFileTypes: true})
-           .sort((a, b) => (a.name < b.name ? -1 : 1))) {
-    const from = join(folder, entry.name);
-    const to = `${path}/${entry.name}`;
-    if (entry.isDirectory()) {
-      pack(from, to);
-      continue;
-    }
-    const name = Buffer.from(to);
+function pack(from, path) {
+  if (!statSync(from).isDirectory()) {
+    const name = Buffer.from(path);
     const bytes = readFileSync(from);
     const lengths = Buffer.alloc(8);
     lengths.writeUInt32LE(name.length, 0);
     lengths.writeUInt32LE(bytes.length, 4);
     parts.push(lengths.subarray(0, 4), name, lengths.subarray(4), bytes);
+    return;
   }
+  for (const name of readdirSync(from).sort()) pack(join(from, name), `${path}/${name}`);
 }
-for (const folder of folders) {
-  const colon = folder.lastIndexOf(':');
-  pack(folder.slice(0, colon), folder.slice(colon + 1));
+for (const source of sources) {
+  const colon = source.lastIndexOf(':');
+  pack(source.slice(0, colon), source.slice(colon + 1));
 }
 writeFileSync(out, Buffer.concat(parts));

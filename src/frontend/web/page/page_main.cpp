@@ -47,6 +47,8 @@ const std::string kEnglishDemo = "/demo_en";
 EM_JS(void, PageBeginStorage, (const char* sprites, const char* pictures),
       { sprcutPage.beginStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
 EM_ASYNC_JS(void, PageRestoreFolders, (), { await sprcutPage.restoreFolders(); });
+// Lays the demo's pictures out in its picture folder, from the page's data.
+EM_ASYNC_JS(void, PageLayOutDemoPictures, (), { await sprcutPage.layOutDemoPictures(); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
 EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
       { sprcutPage.ready(UTF8ToString(sprites), UTF8ToString(pictures), largest_upload); });
@@ -166,6 +168,7 @@ void RestoreFolders() {
   const std::string pictures = FolderIn(kInstallation, installation_folders.pictures);
   PageRestoreFolders();
   if (IsEmptyFolder(pictures)) {
+    PageLayOutDemoPictures();
     std::rename(FolderIn(kDemo, installation_folders.pictures).c_str(), pictures.c_str());
     PageSave();
   }

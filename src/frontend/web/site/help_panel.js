@@ -24,7 +24,7 @@
     }
   }
 
-  sprcutPage.language = stored('sprcut.language', 'es') === 'en' ? 'en' : 'es';
+  sprcutPage.language = sprcutStart.language;  // index.html's script fetched its menu screens
   language.value = sprcutPage.language;
   language.addEventListener('change', () => {
     store('sprcut.language', language.value);

@@ -26,6 +26,23 @@ function unpack(packed) {
 // The demo installation and the compiled program, which index.html began to fetch.
 const demoFiles = sprcutStart.demo.then(bytes => unpack(new Uint8Array(bytes)));
 
+// Lays files of the demo out in the program's file system, each keeping the bytes it was unpacked
+// into. Each folder is made once: making one that is there costs an exception.
+const madeFolders = new Set(['']);
+function layOut(files) {
+  const makeFolder = folder => {
+    if (madeFolders.has(folder)) return;
+    makeFolder(folder.slice(0, folder.lastIndexOf('/')));
+    FS.mkdir(folder);
+    madeFolders.add(folder);
+  };
+  for (const {name, bytes} of files) {
+    const folder = name.slice(0, name.lastIndexOf('/'));
+    makeFolder(folder);
+    FS.createDataFile(folder, name.slice(folder.length + 1), bytes, true, true, true);
+  }
+}
+
 const sprcutPage = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -196,6 +213,17 @@ const sprcutPage = (() => {
   }
   function restoreFolders() {
     return opening;
+  }
+  // The demo's pictures, for a picture folder that storage has none for; without them it stays
+  // empty, and pictures can still be added.
+  async function layOutDemoPictures() {
+    try {
+      const response = await fetch('demo_pictures.data', {credentials: 'same-origin'});
+      if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+      layOut(unpack(new Uint8Array(await response.arrayBuffer())));
+    } catch (error) {
+      console.warn('The demo\'s pictures cannot be loaded:', error);
+    }
   }
   async function readOtherTabs() {
     try {
@@ -606,6 +634,7 @@ const sprcutPage = (() => {
     silence,
     beginStorage,
     restoreFolders,
+    layOutDemoPictures,
     save,
     rested,
     filesChanged,
@@ -624,21 +653,8 @@ const sprcutPage = (() => {
 var Module = {
   preRun: [() => {
     addRunDependency('demo');
-    // Each folder is made once: making one that is there costs an exception.
-    const made = new Set(['']);
-    function makeFolder(folder) {
-      if (made.has(folder)) return;
-      makeFolder(folder.slice(0, folder.lastIndexOf('/')));
-      FS.mkdir(folder);
-      made.add(folder);
-    }
     demoFiles.then(files => {
-      // Each file keeps the bytes it was unpacked into.
-      for (const {name, bytes} of files) {
-        const folder = name.slice(0, name.lastIndexOf('/'));
-        makeFolder(folder);
-        FS.createDataFile(folder, name.slice(folder.length + 1), bytes, true, true, true);
-      }
+      layOut(files);
       removeRunDependency('demo');
     }, error => Module.onAbort(String(error)));
   }],
