@@ -20,7 +20,7 @@ int BlockLastIndex(int width, int height) {
 
 void ReadSpriteValues(ValueReader& reader, std::span<int16_t> block) {
   reader.ReadNumber();  // the file's own last index; the block's size decides instead
-  for (int16_t& element : block) element = reader.ReadNumber();
+  reader.ReadNumbers(block);
 }
 
 }  // namespace

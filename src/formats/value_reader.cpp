@@ -181,6 +181,10 @@ int16_t ValueReader::ReadNumber() {
   return number.Rounded();
 }
 
+void ValueReader::ReadNumbers(std::span<int16_t> values) {
+  for (int16_t& value : values) value = ReadNumber();
+}
+
 std::string ValueReader::ReadText() {
   TakeWhile([](uint8_t c) { return c == ' '; });
   if (Peek() < 0) throw Failure(kInputPastEndOfFile);

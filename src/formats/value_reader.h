@@ -30,6 +30,9 @@ class ValueReader {
   // of more than kLongestNumberItem bytes, and with 62 when the file ends before the value's
   // first character.
   int16_t ReadNumber();
+  // ReadNumber for each of `values` in turn. A loop here, not at the caller: in the page's build,
+  // a call that may throw past the caller's reader goes through the browser's script each time.
+  void ReadNumbers(std::span<int16_t> values);
 
   // A text value by the rules of the settings file: a quoted value is taken exactly up to the
   // closing quote; any other runs to a comma or a carriage return, with line feeds and 0x00

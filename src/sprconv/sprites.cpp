@@ -31,7 +31,7 @@ Sprite ParseSprite(std::span<const uint8_t> bytes, const std::string& path) {
                      "a last index of " + std::to_string(last_index) + " holds no image block");
     }
     sprite.elements.resize(static_cast<size_t>(last_index) + 1);
-    for (int16_t& element : sprite.elements) element = reader.ReadNumber();
+    reader.ReadNumbers(sprite.elements);
   } catch (const Failure& failure) {
     ThrowNotSprite(path, bytes,
                    "not a sprite file (" + std::string(ErrorText(failure.code())) + ")");
