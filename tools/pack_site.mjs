@@ -1,5 +1,5 @@
 // node tools/pack_site.mjs SITE: finishes a built site. Checks that the page's policy lets its
-// inline script run, names its files and their version for the service worker (site_files.js),
+// inline script and style apply, names its files and their version for the service worker (site_files.js),
 // and keeps each file compressed beside it (NAME.gz, NAME.br) for a server to send to the
 // browsers that take them.
 import {createHash} from 'node:crypto';
@@ -9,13 +9,13 @@ import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 const site = process.argv[2];
 
-// The page's policy lets its inline scripts run by their hashes: one edited without its hash
-// would be refused by every browser, so the build stops there.
+// The page's policy lets its inline script and style apply by their hashes: one edited without
+// its hash would be refused by every browser, so the build stops there.
 const page = readFileSync(join(site, 'index.html'), 'utf8');
-for (const [, script] of page.matchAll(/<script>([\s\S]*?)<\/script>/g)) {
-  const hash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
+for (const [, element, text] of page.matchAll(/<(script|style)>([\s\S]*?)<\/\1>/g)) {
+  const hash = `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
   if (!page.includes(hash)) {
-    console.error(`pack_site: index.html's Content-Security-Policy lacks ${hash}, the hash of its inline script`);
+    console.error(`pack_site: index.html's Content-Security-Policy lacks ${hash}, the hash of its ${element}`);
     process.exit(1);
   }
 }
