@@ -68,9 +68,14 @@ const sprcutPage = (() => {
     exitStatus: null
   };
 
-  // A start that takes longer shows the rest of the page, with the status, before the frame.
+  // A start that takes longer shows the rest of the page, with the status, before the frame; the
+  // service worker is set up after either.
+  let pageShown = false;
   function showPage() {
+    if (pageShown) return;
+    pageShown = true;
     document.body.classList.remove('starting');
+    setTimeout(keepOffline);
   }
   setTimeout(showPage, 500);
 
@@ -606,7 +611,8 @@ const sprcutPage = (() => {
   // --- Offline: the service worker keeps the site. A version it has cached since the last start
   // is taken now, at this start, when no other tab has the page and nobody has typed yet. The
   // open tabs answer a starting one; a page kept frozen for the back button does not.
-  if ('serviceWorker' in navigator) {
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
     const pages = new BroadcastChannel('sprcut-pages');
     let alone = true;
     pages.onmessage = event => {
