@@ -1,7 +1,8 @@
 // node bench/page_timing.mjs [SITE]: the page's figures in headless chromium (default site
 // build-web/site, from ./build.sh web), beside a trivial page that draws one canvas frame from a
 // script. Prints one line a figure:
-//   page size: wasm BYTES js BYTES, compressed (br) wasm BYTES js BYTES data BYTES
+//   page size: wasm BYTES js BYTES + BYTES (page.js, sprcut.js), compressed (br) wasm BYTES js
+//     BYTES + BYTES, data BYTES (what the menu needs) + BYTES (the demo's pictures)
 //   first visit transferred: BYTES (everything the server sent, the service worker's copy too)
 //   first frame, cold: MS ms, trivial page MS ms, RATIO x (median of 10 fresh profiles)
 //   first frame, second visit with the server stopped: MS ms, RATIO x the trivial page cold
@@ -25,8 +26,10 @@ const pause = milliseconds => new Promise(resolve => setTimeout(resolve, millise
 const size = name => (existsSync(join(site, name)) ? statSync(join(site, name)).size : 0);
 
 console.log(
-    `page size: wasm ${size('sprcut.wasm')} js ${size('sprcut.js')}, compressed (br) wasm ${
-        size('sprcut.wasm.br')} js ${size('sprcut.js.br')} data ${size('demo.data.br')}`);
+    `page size: wasm ${size('sprcut.wasm')} js ${size('page.js')} + ${
+        size('sprcut.js')}, compressed (br) wasm ${size('sprcut.wasm.br')} js ${
+        size('page.js.br')} + ${size('sprcut.js.br')}, data ${size('demo.data.br')} + ${
+        size('demo_pictures.data.br')}`);
 console.log(`picture program size: wasm ${size('pictures.wasm')} js ${
     size('pictures.js')}, compressed (br) wasm ${size('pictures.wasm.br')} js ${size('pictures.js.br')}`);
 
