@@ -47,7 +47,7 @@ const std::string kEnglishDemo = "/demo_en";
 EM_JS(void, PageBeginStorage, (const char* sprites, const char* pictures),
       { sprcutPage.beginStorage(UTF8ToString(sprites), UTF8ToString(pictures)); });
 EM_ASYNC_JS(void, PageRestoreFolders, (), { await sprcutPage.restoreFolders(); });
-// Lays the demo's pictures out in its picture folder, from the page's data.
+// Lays the demo's pictures out under kDemo, from the page's data, for RestoreFolders to move in.
 EM_ASYNC_JS(void, PageLayOutDemoPictures, (), { await sprcutPage.layOutDemoPictures(); });
 EM_JS(void, PageSave, (), { sprcutPage.save(); });
 EM_JS(void, PageReady, (const char* sprites, const char* pictures, int largest_upload),
