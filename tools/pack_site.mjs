@@ -1,7 +1,7 @@
 // node tools/pack_site.mjs SITE: finishes a built site. Checks that the page's policy lets its
-// inline script and style apply, names its files and their version for the service worker (site_files.js),
-// and keeps each file compressed beside it (NAME.gz, NAME.br) for a server to send to the
-// browsers that take them.
+// inline script and style apply, names its files and their version for the service worker
+// (site_files.js), and keeps each file compressed beside it (NAME.gz, NAME.br) for a server to
+// send to the browsers that take them.
 import {createHash} from 'node:crypto';
 import {readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
